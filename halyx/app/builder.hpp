@@ -1,0 +1,50 @@
+#pragma once
+// The application builder and the start-up sequence.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "halyx/app/context.hpp"
+#include "halyx/app/manager.hpp"
+
+namespace halyx {
+
+// Builds the application context; runs on its own thread during start-up.
+using ContextFactory = std::function<Context()>;
+// Runs once after launch, after the configured windows exist.
+using SetupHook = std::function<Status(const AppHandle&)>;
+
+class Builder {
+ public:
+  // Draws the invoke key. A failing random source is unrecoverable: the process ends with 101.
+  Builder();
+
+  Builder& setup(SetupHook hook);
+  // A plugin added before start-up: it joins the store as the manager is made and is initialised
+  // by the initialise-all pass.
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  Builder& trust_test_certificate(std::string pem, std::string host);
+#endif
+  // Stack of the context thread; only tests change it.
+  Builder& context_stack_size(std::size_t bytes);
+
+  // Starts the application and hands the main thread to the event loop. Never returns: the process
+  // ends with the exit code of the event loop, or with 101 when a start-up step fails.
+  [[noreturn]] void run(ContextFactory generate_context, int argc, char** argv);
+
+ private:
+  std::string invoke_key_;
+  SetupHook setup_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  platform::RuntimeOptions runtime_options_;
+  std::size_t context_stack_size_ = 8 * 1024 * 1024;
+};
+
+// Builds the context on the thread "generated halyx context creation" with the given stack and
+// waits for it. Failures end the process with their report and status 101.
+Context build_context_on_thread(const ContextFactory& generate, std::size_t stack_size);
+
+}  // namespace halyx

@@ -1,0 +1,59 @@
+#include "halyx/plugins/plugin.hpp"
+
+#include <algorithm>
+#include <boost/json/object.hpp>
+
+namespace halyx {
+
+Status Plugin::initialize(const AppHandle& app, const boost::json::value& config) {
+  if (initialized_) return {};
+  if (auto st = on_initialize(app, config); !st) return st;
+  initialized_ = true;
+  return {};
+}
+
+std::string plugin_init_error(const std::string& name, const std::string& error) {
+  return "failed to initialize plugin `" + name + "`: " + error;
+}
+
+namespace {
+const boost::json::value& entry_of(const boost::json::object& configs, const std::string& name) {
+  static const boost::json::value null;
+  const auto* v = configs.if_contains(name);
+  return v ? *v : null;
+}
+}  // namespace
+
+void PluginStore::add(std::unique_ptr<Plugin> plugin) {
+  std::lock_guard lock(mu_);
+  std::erase_if(plugins_, [&](const auto& p) { return p->name() == plugin->name(); });
+  plugins_.push_back(std::move(plugin));
+}
+
+Status PluginStore::register_plugin(const AppHandle& app, std::unique_ptr<Plugin> plugin,
+                                    const boost::json::object& configs) {
+  if (auto st = plugin->initialize(app, entry_of(configs, plugin->name())); !st) {
+    return fail(plugin_init_error(plugin->name(), st.error()));
+  }
+  add(std::move(plugin));
+  return {};
+}
+
+Status PluginStore::initialize_all(const AppHandle& app, const boost::json::object& configs) {
+  std::lock_guard lock(mu_);
+  for (auto& p : plugins_) {
+    if (auto st = p->initialize(app, entry_of(configs, p->name())); !st) {
+      return fail(plugin_init_error(p->name(), st.error()));
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> PluginStore::names() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> out;
+  for (const auto& p : plugins_) out.push_back(p->name());
+  return out;
+}
+
+}  // namespace halyx

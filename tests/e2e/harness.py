@@ -1,0 +1,204 @@
+"""End-to-end harness: the real app binary under Xvfb with openbox, pages served over https here.
+
+A test gets a display (Xvfb + openbox), the dev server on the port of the build's web address,
+and launches the app; it observes the window through X (title, geometry, screenshots) and the page
+through the reports the page posts back, and drives the window through the window manager.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+from devserver import DevServer
+
+CONFIG = json.load(open(os.environ["E2E_CONFIG"]))
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGES = os.path.join(HERE, "pages")
+ARTIFACTS = CONFIG["artifacts"]
+
+
+def wait_until(predicate, timeout=20.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Display:
+    """Xvfb (a screen larger than the main window) with openbox managing its windows."""
+
+    def __init__(self, width=1920, height=1200):
+        self.width, self.height = width, height
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 10,
+                   what="openbox")
+        return self
+
+    def __exit__(self, *exc):
+        for p in (self.openbox, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+    def x(self, argv, check=False):
+        r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=15)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"{argv}: {r.stderr}")
+        return r.stdout
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=30)
+        return path
+
+
+class Window:
+    def __init__(self, display, wid):
+        self.display, self.id = display, wid
+
+    def info(self):
+        out = self.display.x(["xwininfo", "-id", self.id])
+        def num(label):
+            return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return {"x": num("Absolute upper-left X"), "y": num("Absolute upper-left Y"),
+                "width": num("Width"), "height": num("Height")}
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of the window manager's frame."""
+        out = self.display.x(["xprop", "-id", self.id, "_NET_FRAME_EXTENTS"])
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def title(self):
+        out = self.display.x(["xprop", "-id", self.id, "_NET_WM_NAME"])
+        m = re.search(r'= "(.*)"', out)
+        return m.group(1) if m else None
+
+    def normal_hints(self):
+        return self.display.x(["xprop", "-id", self.id, "WM_NORMAL_HINTS"])
+
+    def close(self):
+        """Asks the window manager to close the window, as the title bar's close button does."""
+        self.display.x(["wmctrl", "-i", "-c", self.id], check=True)
+
+    def resize(self, width, height):
+        self.display.x(["xdotool", "windowsize", self.id, str(width), str(height)], check=True)
+
+
+class App:
+    """The app binary, started on the display; its standard error is kept for assertions."""
+
+    def __init__(self, display, binary=None, args=(), env=None):
+        self.display = display
+        self.binary = binary or CONFIG["app"]
+        self.tmp = tempfile.mkdtemp(prefix="e2e-app-")
+        environment = dict(display.env if display else os.environ)
+        environment.setdefault("HOME", self.tmp)
+        environment["XDG_DATA_HOME"] = os.path.join(self.tmp, "data")
+        environment["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
+        # GTK and WebKit keep process-lifetime allocations: leaks are checked by the unit tests.
+        environment["ASAN_OPTIONS"] = "detect_leaks=0:" + environment.get("ASAN_OPTIONS", "")
+        if env:
+            environment.update(env)
+        self.stderr_path = os.path.join(self.tmp, "stderr.txt")
+        self._stderr = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen([self.binary, *args], env=environment, stdout=subprocess.DEVNULL,
+                                     stderr=self._stderr)
+
+    def wait(self, timeout=30):
+        code = self.proc.wait(timeout)
+        self._stderr.close()
+        return code
+
+    def stderr(self):
+        if not self._stderr.closed:
+            self._stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def window(self, timeout=20):
+        def find():
+            out = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)])
+            ids = out.split()
+            return ids[0] if ids else None
+        return Window(self.display, wait_until(find, timeout, what="the app's window"))
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        if not self._stderr.closed:
+            self._stderr.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class E2ETestCase(unittest.TestCase):
+    """One display and one server for the class; the page at "/" is chosen per test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+        port = urllib.parse.urlsplit(CONFIG["web_address"]).port or 443
+        cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"]).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.display.__exit__(None, None, None)
+
+    def setUp(self):
+        self.apps = []
+        with self.server._lock:
+            self.server.requests.clear()
+        while not self.server.reports.empty():
+            self.server.reports.get_nowait()
+
+    def tearDown(self):
+        failed = any(err for (_, err) in getattr(self._outcome, "errors", [])) or \
+            (hasattr(self._outcome, "result") and self._outcome.result and
+             any(t is self for t, _ in self._outcome.result.failures + self._outcome.result.errors))
+        if failed:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            shot = self.display.screenshot(os.path.join(ARTIFACTS, f"{self.id()}.png"))
+            print(f"\nscreenshot: {shot}")
+            for app in self.apps:
+                print(f"app stderr:\n{app.stderr()}")
+        for app in self.apps:
+            app.stop()
+
+    def serve_root(self, page):
+        """Serves pages/<page> as "/", the main window's address."""
+        self.server.index = page
+
+    def launch(self, **kw):
+        app = App(self.display, **kw)
+        self.apps.append(app)
+        return app

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "halyx/core/labels.hpp"
+
+TEST(Labels, LettersAndDigitsOfAnyScriptAndFourMarks) {
+  for (const char* ok : {"main", "", "a-b/c:d_e", "Window2", "f\xC3\xA9netre", "\xE7\xAA\x93\xE5\x8F\xA3", "\xD9\xA3"}) {
+    EXPECT_TRUE(halyx::is_valid_label(ok)) << ok;
+  }
+  for (const char* bad : {"a b", "a.b", "a\\b", "tab\t", "emoji\xF0\x9F\x98\x80", "bad\xC3", "\xFF", "semi;colon"}) {
+    EXPECT_FALSE(halyx::is_valid_label(bad)) << bad;
+  }
+}
