@@ -15,6 +15,7 @@ import unittest
 import urllib.parse
 
 from devserver import DevServer
+from xdisplay import Display
 
 CONFIG = json.load(open(os.environ["E2E_CONFIG"]))
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,53 +32,6 @@ def wait_until(predicate, timeout=20.0, interval=0.05, what="condition"):
         if time.monotonic() > deadline:
             raise TimeoutError(f"timed out waiting for {what}")
         time.sleep(interval)
-
-
-class Display:
-    """Xvfb (a screen larger than the main window) with openbox managing its windows."""
-
-    def __init__(self, width=1920, height=1200):
-        self.width, self.height = width, height
-
-    def __enter__(self):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.name = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.name)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 10,
-                   what="openbox")
-        return self
-
-    def __exit__(self, *exc):
-        for p in (self.openbox, self.xvfb):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-
-    def x(self, argv, check=False):
-        r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=15)
-        if check and r.returncode != 0:
-            raise RuntimeError(f"{argv}: {r.stderr}")
-        return r.stdout
-
-    def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=30)
-        return path
 
 
 class Window:

@@ -1,0 +1,67 @@
+"""Serves demo/ at the dev build's web address and runs the app against it (see run-demo.sh)."""
+import os
+import re
+import subprocess
+import sys
+import time
+import urllib.parse
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from devserver import DevServer  # noqa: E402
+from xdisplay import Display  # noqa: E402
+
+BUILD = os.path.join(ROOT, "build", "dev")
+
+
+def cache_value(name):
+    with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+        m = re.search(rf"^{name}:[A-Z]+=(.*)$", f.read(), re.M)
+    return m.group(1) if m else None
+
+
+def wait_for_paint(display, wid, shot, timeout=30):
+    """Screenshots until the window's content is no longer blank (software rendering is slow to
+    paint the first frame under Xvfb)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        display.screenshot(shot)
+        if wid is None or time.monotonic() > deadline:
+            return
+        info = display.x(["xwininfo", "-id", wid])
+        geo = {k: int(v) for k, v in re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", info)}
+        crop = f"{geo['Width']}x{geo['Height']}+{geo['Absolute upper-left X']}+{geo['Absolute upper-left Y']}"
+        spread = subprocess.run(["convert", shot, "-crop", crop, "-format", "%[fx:standard_deviation]", "info:"],
+                                capture_output=True, text=True).stdout.strip()
+        if spread and float(spread) > 0.01:
+            return
+        time.sleep(0.5)
+
+
+def main():
+    address = cache_value("QUORVANE_WEB_ADDRESS")
+    port = urllib.parse.urlsplit(address).port or 443
+    cert_dir = os.path.join(BUILD, "test-certificate")
+    server = DevServer(os.path.join(ROOT, "demo"), port, os.path.join(cert_dir, "cert.pem"),
+                       os.path.join(cert_dir, "key.pem")).start()
+    app_path = os.path.join(BUILD, "quorvane", "quorvane")
+    print(f"demo: serving demo/ at {address}")
+    try:
+        if os.environ.get("DISPLAY"):
+            return subprocess.call([app_path])
+        with Display() as display:
+            app = subprocess.Popen([app_path], env=display.env)
+            server.wait_report(timeout=60, predicate=lambda r: r.get("event") == "loaded")
+            wid = display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)]).split()
+            shot = os.path.join(BUILD, "quorvane-demo.png")
+            wait_for_paint(display, wid[0] if wid else None, shot)
+            print(f"demo: no display here, so Quorvane ran under Xvfb; screenshot: {shot}")
+            if wid:
+                display.x(["wmctrl", "-i", "-c", wid[0]])
+            return app.wait(30)
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,52 @@
+"""A virtual X display (Xvfb) with openbox managing its windows, for tests and for the demo."""
+import os
+import subprocess
+import time
+
+
+class Display:
+    def __init__(self, width=1920, height=1200):
+        self.width, self.height = width, height
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while "window id" not in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
+            if time.monotonic() > deadline:
+                raise RuntimeError("openbox did not start")
+            time.sleep(0.05)
+        return self
+
+    def __exit__(self, *exc):
+        for p in (self.openbox, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+    def x(self, argv, check=False):
+        r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=15)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"{argv}: {r.stderr}")
+        return r.stdout
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=30)
+        return path
