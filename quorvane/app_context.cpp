@@ -37,6 +37,12 @@ halyx::Context generate_context() {
   c.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                     "icons/icon.ico"};
 
+  // The application's one grant: everything "core:default" allows, to local pages in the window main.
+  ctx.access_table = halyx::acl::build_access_table(
+      halyx::acl::core_catalogue(),
+      {halyx::acl::Capability{"main-capability", {halyx::acl::ExecutionContext::Kind::Local, {}}, {"main"}, {},
+                              {"core:default"}}});
+
   auto version = SemVer::parse("0.1.0");
   if (!version) throw std::runtime_error("invalid package version: " + version.error());
   ctx.package_info = PackageInfo{"Quorvane", *version, "you", "A Halyx App", "app"};

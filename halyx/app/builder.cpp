@@ -9,6 +9,9 @@
 
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/bridge/invoke_key.hpp"
+#include "halyx/bridge/scripts.hpp"
+#include "halyx/bridge/transports.hpp"
+#include "halyx/core/platform_profile.hpp"
 #include "halyx/core/fault.hpp"
 #include "halyx/desktop/lifecycle.hpp"
 #include "halyx/desktop/windows.hpp"
@@ -62,6 +65,7 @@ Builder::Builder() {
   auto key = bridge::draw_invoke_key();
   if (!key) exit_with_fault(key.error());
   invoke_key_ = std::move(*key);
+  transport_script_ = bridge::render_transport_script(invoke_key_, platform_profile().os_name);
 }
 
 Builder& Builder::setup(SetupHook hook) {
@@ -93,7 +97,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   Context context = build_context_on_thread(generate_context, context_stack_size_);
 
   // The manager, holding the plugins added before start-up (not yet initialised).
-  auto manager = std::make_shared<Manager>(std::move(context), std::move(invoke_key_));
+  auto manager = std::make_shared<Manager>(std::move(context), std::move(invoke_key_), std::move(transport_script_));
   for (auto& p : plugins_) manager->plugins.add(std::move(p));
   plugins_.clear();
   const AppHandle app(manager);
@@ -105,8 +109,17 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   manager->runtime = runtime->get();
   manager->proxy = (*runtime)->proxy();
 
+  // The page bridge: the ipc scheme and message channel, and the content scheme.
+  bridge::install_bridge(app);
+
   const auto& plugin_configs = manager->context.config.plugins;
-  for (auto& p : builtin_plugins()) {
+  std::vector<std::unique_ptr<Plugin>> builtins;
+  try {
+    builtins = builtin_plugins();
+  } catch (const std::exception& e) {
+    exit_with_fault(kRunError + std::string(e.what()));
+  }
+  for (auto& p : builtins) {
     if (auto st = manager->plugins.register_plugin(app, std::move(p), plugin_configs); !st) {
       exit_with_fault(kRunError + st.error());
     }

@@ -18,7 +18,8 @@ using SetupHook = std::function<Status(const AppHandle&)>;
 
 class Builder {
  public:
-  // Draws the invoke key. A failing random source is unrecoverable: the process ends with 101.
+  // Draws the invoke key and renders the transport script with it. A failing random source is
+  // unrecoverable: the process ends with 101.
   Builder();
 
   Builder& setup(SetupHook hook);
@@ -37,6 +38,7 @@ class Builder {
 
  private:
   std::string invoke_key_;
+  std::string transport_script_;
   SetupHook setup_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   platform::RuntimeOptions runtime_options_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "halyx/config/access_table.hpp"
 #include "halyx/config/app_config.hpp"
 
 namespace halyx {
@@ -11,6 +12,7 @@ namespace halyx {
 struct Context {
   config::AppConfig config;
   config::PackageInfo package_info;
+  acl::AccessTable access_table;
   config::Image default_window_icon;
   // Page files served by the application content scheme, by path. Empty when every page comes from
   // the web address.

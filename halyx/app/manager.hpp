@@ -1,5 +1,8 @@
 #pragma once
 // The application manager: the shared state every part reaches through an application handle.
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,21 +18,38 @@
 
 namespace halyx {
 
-// The open windows by label, with the labels of their web views.
+struct WebviewInfo {
+  std::string window_label;
+  // The web view's window origin, fixed from its start address: scheme://host[:port], or "null".
+  std::string origin;
+};
+
+// The open windows by label, with their web views.
 class WindowRegistry {
  public:
   bool contains(const std::string& label) const {
     std::lock_guard lock(mu_);
     return windows_.count(label) != 0;
   }
-  bool add(const std::string& label, std::vector<std::string> webviews) {
+  bool add(const std::string& window_label, const std::string& webview_label, std::string origin) {
     std::lock_guard lock(mu_);
-    return windows_.emplace(label, std::move(webviews)).second;
+    if (!windows_.emplace(window_label, std::vector<std::string>{webview_label}).second) return false;
+    webviews_[webview_label] = WebviewInfo{window_label, std::move(origin)};
+    return true;
   }
-  // Removes the window; returns how many windows remain.
+  std::optional<WebviewInfo> webview(const std::string& label) const {
+    std::lock_guard lock(mu_);
+    auto it = webviews_.find(label);
+    if (it == webviews_.end()) return std::nullopt;
+    return it->second;
+  }
+  // Removes the window and its web views; returns how many windows remain.
   std::size_t remove(const std::string& label) {
     std::lock_guard lock(mu_);
-    windows_.erase(label);
+    if (auto it = windows_.find(label); it != windows_.end()) {
+      for (const auto& w : it->second) webviews_.erase(w);
+      windows_.erase(it);
+    }
     return windows_.size();
   }
   std::vector<std::string> labels() const {
@@ -42,13 +62,20 @@ class WindowRegistry {
  private:
   mutable std::mutex mu_;
   std::map<std::string, std::vector<std::string>> windows_;
+  std::map<std::string, WebviewInfo> webviews_;
 };
 
 struct Manager {
-  Manager(Context ctx, std::string key) : context(std::move(ctx)), invoke_key(std::move(key)) {}
+  Manager(Context ctx, std::string key, std::string transport)
+      : context(std::move(ctx)), invoke_key(std::move(key)), transport_script(std::move(transport)),
+        pool(std::max(2u, std::thread::hardware_concurrency())) {}
+  ~Manager() { pool.join(); }
 
   const Context context;         // read-only after start-up
   const std::string invoke_key;  // secret: never logged or written
+  const std::string transport_script;  // rendered once per run (it carries the invoke key)
+  std::mutex access_table_lock;  // taken for each access check, before the window registry's lock
+  boost::asio::thread_pool pool; // command handlers and the content scheme run here
   PluginStore plugins;
   WindowRegistry windows;
   StateStore state;
@@ -69,6 +96,14 @@ class AppHandle {
   const config::AppConfig& config() const { return m_->context.config; }
   StateStore& state() const { return m_->state; }
   bool post(std::function<void()> task) const { return m_->proxy && m_->proxy->post(std::move(task)); }
+  // Runs `task` on the task pool.
+  void spawn(std::function<void()> task) const { boost::asio::post(m_->pool, std::move(task)); }
+  // Runs script in the web view (held until its first page commits); false once the loop has ended.
+  bool evaluate_script(const std::string& webview_label, std::string script) const {
+    return post([m = m_, webview_label, script = std::move(script)] {
+      if (m->runtime) m->runtime->evaluate_script(webview_label, script);
+    });
+  }
   bool on_main_thread() const { return std::this_thread::get_id() == m_->main_thread; }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <boost/url/parse.hpp>
 
+#include "halyx/bridge/content_scheme.hpp"
+#include "halyx/bridge/scripts.hpp"
 #include "halyx/core/labels.hpp"
 
 namespace halyx::desktop {
@@ -27,11 +29,16 @@ Status create_window(const AppHandle& app, const config::WindowConfig& record,
   platform::WindowRequest request;
   request.config = record;
   request.url = std::move(*url);
-  request.scripts = std::move(extra_scripts);
+  request.scripts = bridge::bootstrap_scripts(
+      app, bridge::WebviewScripts{record.label, record.label, record.zoom_hotkeys_enabled, std::move(extra_scripts)});
   request.icon = app.context().default_window_icon;
 
-  if (auto st = m.runtime->create_window(request); !st) return st;
-  m.windows.add(record.label, {record.label});
+  // Registered first, so that a request of the new web view finds it.
+  m.windows.add(record.label, record.label, bridge::window_origin(request.url));
+  if (auto st = m.runtime->create_window(request); !st) {
+    m.windows.remove(record.label);
+    return st;
+  }
   return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "halyx/config/app_config.hpp"
 #include "halyx/core/result.hpp"
+#include "halyx/platform/http.hpp"
 
 namespace halyx::platform {
 
@@ -26,6 +27,24 @@ struct WindowRequest {
   std::vector<UserScript> scripts;
   config::Image icon;            // the window's icon (the default icon when the record has none)
 };
+
+// Answers one custom-scheme request. Safe from any thread; only the first response counts. A
+// responder dropped without a response leaves the page's request pending.
+class SchemeResponder {
+ public:
+  virtual ~SchemeResponder() = default;
+  virtual void respond(HttpResponse response) = 0;
+};
+
+// Called on the main thread for every request of a registered scheme, with the label of the
+// requesting web view.
+using SchemeHandler =
+    std::function<void(const std::string& webview_label, HttpRequest request, std::shared_ptr<SchemeResponder> responder)>;
+
+// Called on the main thread for every string posted to the web view's "ipc" message channel, with the
+// address of the web view's current page (a message carries no frame on every platform).
+using MessageHandler =
+    std::function<void(const std::string& webview_label, const std::string& page_url, std::string message)>;
 
 // A certificate trusted for one host, for test and demo builds only (see CMake's
 // QUORVANE_TRUST_TEST_CERTIFICATE); product builds compile no way to set it.
@@ -77,6 +96,16 @@ class Runtime {
 
   // Main thread only. Destroys the window at once, without asking anybody.
   virtual void destroy_window(const std::string& label) = 0;
+
+  // Main thread, before the first window. Every web view gets these custom schemes (registered as
+  // secure, so https pages may reach them) and this handler of its "ipc" message channel.
+  virtual void register_scheme(const std::string& scheme, SchemeHandler handler) = 0;
+  virtual void set_message_handler(MessageHandler handler) = 0;
+
+  // Main thread only. Runs script in the web view's top document. Scripts asked for before the web
+  // view's first page has committed are held and run, in order, when it commits. Returns false when
+  // there is no such web view.
+  virtual bool evaluate_script(const std::string& webview_label, const std::string& script) = 0;
 };
 
 // Creates the native runtime of the backend this build carries. Must be called on the main thread.

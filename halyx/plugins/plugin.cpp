@@ -1,9 +1,31 @@
 #include "halyx/plugins/plugin.hpp"
 
+#include "halyx/plugins/command.hpp"
+
 #include <algorithm>
 #include <boost/json/object.hpp>
 
 namespace halyx {
+
+Plugin::Plugin(std::string name) : Plugin(std::move(name), CommandTable{}) {}
+
+Plugin::Plugin(std::string name, CommandTable commands)
+    : name_(std::move(name)), commands_(std::make_unique<CommandTable>(std::move(commands))) {}
+
+Plugin::~Plugin() = default;
+
+bool Plugin::handle(Call& call) noexcept {
+  const CommandSpec* spec = commands_->find(call.command);
+  if (!spec) return false;
+  try {
+    spec->run(call);
+  } catch (const std::exception& e) {
+    call.reply->resolve(bridge::Reply::err_text(e.what()));
+  } catch (...) {
+    call.reply->resolve(bridge::Reply::err_text("command " + call.command + " failed"));
+  }
+  return true;
+}
 
 Status Plugin::initialize(const AppHandle& app, const boost::json::value& config) {
   if (initialized_) return {};

@@ -3,20 +3,26 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "halyx/core/platform_profile.hpp"
 #include "halyx/core/result.hpp"
+#include "halyx/platform/platform.hpp"
 
 namespace halyx {
 
 class AppHandle;
+struct Call;
+class CommandTable;
 
-// A named plugin behind the page bridge.
+// A named plugin behind the page bridge: its command table, and optionally a page script.
 class Plugin {
  public:
-  explicit Plugin(std::string name) : name_(std::move(name)) {}
-  virtual ~Plugin() = default;
+  explicit Plugin(std::string name);
+  Plugin(std::string name, CommandTable commands);
+  virtual ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
@@ -27,11 +33,21 @@ class Plugin {
   // once in the plugin's life; later calls succeed without doing anything.
   Status initialize(const AppHandle& app, const boost::json::value& config);
 
+  // Handles an admitted call: true when the plugin knows the command (it then owns the reply), false
+  // when it does not. Nothing a handler throws escapes: it becomes the call's error reply.
+  bool handle(Call& call) noexcept;
+
+  // The script this plugin adds to every page (without the function scope it is wrapped in).
+  virtual std::optional<platform::UserScript> page_script(const PlatformProfile&) const { return std::nullopt; }
+
+  const CommandTable& commands() const { return *commands_; }
+
  protected:
   virtual Status on_initialize(const AppHandle&, const boost::json::value&) { return {}; }
 
  private:
   std::string name_;
+  std::unique_ptr<CommandTable> commands_;
   bool initialized_ = false;
 };
 

@@ -25,7 +25,7 @@ class CountingPlugin : public halyx::Plugin {
   bool ok_;
 };
 
-halyx::AppHandle test_app() { return halyx::AppHandle(std::make_shared<halyx::Manager>(halyx::Context{}, "key")); }
+halyx::AppHandle test_app() { return halyx::AppHandle(std::make_shared<halyx::Manager>(halyx::Context{}, "key", "")); }
 
 }  // namespace
 

@@ -1,34 +1,9 @@
 #include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_proxy.hpp"
 
-#include <atomic>
 #include <cassert>
 
 namespace halyx::platform::gtk {
-
-// Posts tasks to the default main context. Always asynchronous, also when called on the main thread.
-class GtkProxy final : public Proxy {
- public:
-  bool post(std::function<void()> task) override {
-    if (!alive_.load(std::memory_order_acquire)) return false;
-    auto* heap = new std::function<void()>(std::move(task));
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(
-        source,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    g_source_attach(source, nullptr);
-    g_source_unref(source);
-    return true;
-  }
-  void close() { alive_.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> alive_{true};
-};
 
 Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& options) {
   int argc = 0;

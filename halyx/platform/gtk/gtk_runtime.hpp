@@ -5,6 +5,8 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,10 @@ struct WindowHost {
   std::string label;
   GObjectPtr<GtkWidget> window;
   GObjectPtr<WebKitWebView> webview;
+  // Scripts asked for before the web view's first page committed; absent once it has.
+  std::optional<std::vector<std::string>> pending_scripts = std::vector<std::string>{};
+  // Scheme requests that will never be answered stay open until the web view goes.
+  std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
 };
 
 class GtkRuntime final : public Runtime {
@@ -32,6 +38,15 @@ class GtkRuntime final : public Runtime {
   void request_exit(int code) override;
   Status create_window(const WindowRequest& request) override;
   void destroy_window(const std::string& label) override;
+  void register_scheme(const std::string& scheme, SchemeHandler handler) override;
+  void set_message_handler(MessageHandler handler) override;
+  bool evaluate_script(const std::string& webview_label, const std::string& script) override;
+
+  // The label of the web view (set when it is created), or empty.
+  static std::string label_of(WebKitWebView* webview);
+  WindowHost* host_by_webview_label(const std::string& label);
+  void park(GObjectPtr<WebKitURISchemeRequest> request);
+  GtkProxy& proxy_ref() { return *proxy_; }
 
  private:
   explicit GtkRuntime(const RuntimeOptions& options);
@@ -40,6 +55,12 @@ class GtkRuntime final : public Runtime {
   // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
   Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
   void prepare_context(WebKitWebContext* ctx);
+
+  // Gives a new web view the bridge's own plumbing: the ipc message channel, held scripts, its label.
+  void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label);
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
+  static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, gpointer self);
+  static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer self);
 
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
@@ -52,6 +73,17 @@ class GtkRuntime final : public Runtime {
   bool running_ = false;
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
+  struct SchemeEntry {
+    GtkRuntime* runtime;
+    std::string scheme;
+    SchemeHandler handler;
+  };
+  std::vector<std::unique_ptr<SchemeEntry>> schemes_;
+  struct MessageTarget {
+    GtkRuntime* runtime;
+    std::string label;
+  };
+  MessageHandler message_handler_;
 };
 
 }  // namespace halyx::platform::gtk

@@ -55,6 +55,14 @@ GdkRectangle work_area_at(int x, int y) {
 }  // namespace
 
 void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
+  for (const auto& entry : schemes_) {
+    webkit_web_context_register_uri_scheme(ctx, entry->scheme.c_str(), &GtkRuntime::on_scheme_request, entry.get(),
+                                           nullptr);
+    // Secure, or https pages are refused the scheme as mixed content; CORS-enabled for fetch.
+    webkit_security_manager_register_uri_scheme_as_secure(security, entry->scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, entry->scheme.c_str());
+  }
   // The system web view of the primary platform is always sandboxed; so is ours.
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
@@ -131,15 +139,6 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
 
   // ---- the web view ----
   auto ucm = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  for (const UserScript& s : request.scripts) {
-    if (s.source.empty()) continue;
-    WebKitUserScript* script = webkit_user_script_new(
-        s.source.c_str(), s.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm.get(), script);
-    webkit_user_script_unref(script);
-  }
-
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   // The web inspector is never enabled, whatever the record says.
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
@@ -149,6 +148,16 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
 
   auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
+  attach_bridge(webview.get(), ucm.get(), c.label);
+  for (const UserScript& s : request.scripts) {
+    if (s.source.empty()) continue;
+    WebKitUserScript* script = webkit_user_script_new(
+        s.source.c_str(), s.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm.get(), script);
+    webkit_user_script_unref(script);
+  }
+
 
   // ---- the window ----
   // GTK owns a toplevel until it is destroyed; we hold a reference of our own beside it.

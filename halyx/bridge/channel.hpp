@@ -1,0 +1,47 @@
+#pragma once
+// Channels: a stream of messages from a native command to a page callback, long after the call.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "halyx/bridge/channel_queue.hpp"
+#include "halyx/bridge/invoke.hpp"
+#include "halyx/core/result.hpp"
+
+namespace halyx::bridge {
+
+inline constexpr const char* kChannelFetchCommand = "plugin:__HALYX_CHANNEL__|fetch";
+inline constexpr std::size_t kChannelDirectJsonLimit = 8192;
+inline constexpr std::size_t kChannelDirectBytesLimit = 1024;
+
+// Reads a channel reference, "__CHANNEL__:" and the page callback id.
+Result<std::uint32_t> parse_channel_reference(std::string_view text);
+
+class Channel {
+ public:
+  // Runs a script in the channel's web view; false when that cannot be done.
+  using Evaluate = std::function<bool(std::string script)>;
+
+  Channel(std::uint32_t id, Evaluate evaluate, std::shared_ptr<ChannelDataQueue> queue)
+      : id_(id), evaluate_(std::move(evaluate)), queue_(std::move(queue)) {}
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+  // Letting go of the channel closes it: the page gets { end: true, index: count }.
+  ~Channel();
+
+  std::uint32_t id() const { return id_; }
+  Status send_json(std::string json);
+  Status send_bytes(Bytes bytes);
+
+ private:
+  Status deliver(const std::string& message_expression, std::uint32_t index);
+  Status deliver_queued(ChannelDataQueue::Body body, std::uint32_t index);
+
+  std::uint32_t id_;
+  Evaluate evaluate_;
+  std::shared_ptr<ChannelDataQueue> queue_;
+  std::atomic<std::uint32_t> counter_{0};
+};
+
+}  // namespace halyx::bridge

@@ -1,0 +1,23 @@
+// The payload encoder: one value in, { contentType, data } out. Binary values go as they are; anything
+// else is JSON, with Maps, byte arrays and objects that choose their own wire form rewritten.
+function (message) {
+  if (message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message)) {
+    return { contentType: 'application/octet-stream', data: message };
+  }
+  const data = JSON.stringify(message, function (_key, value) {
+    if (value instanceof Map) {
+      return Object.fromEntries(value.entries());
+    }
+    if (value instanceof Uint8Array) {
+      return Array.from(value);
+    }
+    if (value instanceof ArrayBuffer) {
+      return Array.from(new Uint8Array(value));
+    }
+    if (typeof value === 'object' && value !== null && '__HALYX_TO_IPC_KEY__' in value) {
+      return value['__HALYX_TO_IPC_KEY__']();
+    }
+    return value;
+  });
+  return { contentType: 'application/json', data: data };
+}

@@ -1,0 +1,56 @@
+#pragma once
+// HTTP messages as the custom scheme handlers see them: portable values, no toolkit types.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace halyx::platform {
+
+// Header fields in the order received; names are matched without regard to case.
+class Headers {
+ public:
+  using Field = std::pair<std::string, std::string>;
+  Headers() = default;
+  Headers(std::initializer_list<Field> fields) : fields_(fields) {}
+
+  const std::string* find(std::string_view name) const {
+    for (const auto& [n, v] : fields_)
+      if (iequals(n, name)) return &v;
+    return nullptr;
+  }
+  void add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+  void set(std::string name, std::string value) {
+    std::erase_if(fields_, [&](const Field& f) { return iequals(f.first, name); });
+    add(std::move(name), std::move(value));
+  }
+  const std::vector<Field>& fields() const { return fields_; }
+
+  static bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+             return lower(x) == lower(y);
+           });
+  }
+
+ private:
+  std::vector<Field> fields_;
+};
+
+struct HttpRequest {
+  std::string method;
+  std::string url;
+  Headers headers;
+  std::vector<std::uint8_t> body;
+};
+
+struct HttpResponse {
+  int status = 200;
+  Headers headers;  // "Content-Type" included
+  std::vector<std::uint8_t> body;
+};
+
+}  // namespace halyx::platform

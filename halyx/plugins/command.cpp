@@ -1,0 +1,62 @@
+#include "halyx/plugins/command.hpp"
+
+#include <set>
+
+namespace halyx {
+
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view message) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(message);
+}
+
+Status ArgReader::lookup(std::string_view key, const boost::json::value*& out) const {
+  out = nullptr;
+  if (!std::holds_alternative<boost::json::value>(call_.payload)) {
+    return fail("command " + call_.command + " expected a value for key " + std::string(key) +
+                " but the IPC call used a bytes payload");
+  }
+  const auto& v = std::get<boost::json::value>(call_.payload);
+  if (v.is_object()) out = v.get_object().if_contains(key);
+  return {};
+}
+
+Result<ChannelArg> ArgReader::channel(const boost::json::value& v) const {
+  if (!v.is_string()) return fail(json::invalid_type(v, "a string"));
+  auto id = bridge::parse_channel_reference(v.get_string());
+  if (!id) return fail(id.error());
+  const AppHandle app = call_.app;
+  const std::string label = call_.webview_label;
+  return std::make_shared<bridge::Channel>(
+      *id, [app, label](std::string script) { return app.evaluate_script(label, std::move(script)); },
+      app.state().get<bridge::ChannelDataQueue>());
+}
+
+void reply_with(const Call& call, Outcome outcome) {
+  if (!outcome) {
+    call.reply->resolve(bridge::Reply::err(std::move(outcome.error())));
+  } else if (auto* bytes = std::get_if<bridge::Bytes>(&*outcome)) {
+    call.reply->resolve(bridge::Reply::ok_bytes(std::move(*bytes)));
+  } else {
+    call.reply->resolve(bridge::Reply::ok(std::get<boost::json::value>(*outcome)));
+  }
+}
+
+CommandTable::CommandTable(std::vector<CommandSpec> specs) : specs_(std::move(specs)) {
+  std::set<std::string> names;
+  for (const auto& s : specs_) {
+    if (!names.insert(s.name).second) throw std::logic_error("command `" + s.name + "` is declared twice");
+  }
+}
+
+const CommandSpec* CommandTable::find(std::string_view name) const {
+  for (const auto& s : specs_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& s : specs_) out.push_back(s.name);
+  return out;
+}
+
+}  // namespace halyx
