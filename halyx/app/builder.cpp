@@ -78,6 +78,11 @@ Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   return *this;
 }
 
+Builder& Builder::invoke_handler(std::function<bool(Call&)> handler) {
+  invoke_handler_ = std::move(handler);
+  return *this;
+}
+
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
 Builder& Builder::trust_test_certificate(std::string pem, std::string host) {
   runtime_options_.test_certificate = platform::TrustedCertificate{std::move(pem), std::move(host)};
@@ -99,6 +104,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // The manager, holding the plugins added before start-up (not yet initialised).
   auto manager = std::make_shared<Manager>(std::move(context), std::move(invoke_key_), std::move(transport_script_));
   for (auto& p : plugins_) manager->plugins.add(std::move(p));
+  manager->app_command_handler = std::move(invoke_handler_);
   plugins_.clear();
   const AppHandle app(manager);
 

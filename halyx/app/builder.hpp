@@ -26,6 +26,9 @@ class Builder {
   // A plugin added before start-up: it joins the store as the manager is made and is initialised
   // by the initialise-all pass.
   Builder& plugin(std::unique_ptr<Plugin> plugin);
+  // The handler of the application's own commands (keys without "plugin:"). Without one, every such
+  // command is unknown.
+  Builder& invoke_handler(std::function<bool(Call&)> handler);
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
   Builder& trust_test_certificate(std::string pem, std::string host);
 #endif
@@ -40,6 +43,7 @@ class Builder {
   std::string invoke_key_;
   std::string transport_script_;
   SetupHook setup_;
+  std::function<bool(Call&)> invoke_handler_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   platform::RuntimeOptions runtime_options_;
   std::size_t context_stack_size_ = 8 * 1024 * 1024;

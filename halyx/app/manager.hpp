@@ -18,6 +18,8 @@
 
 namespace halyx {
 
+struct Call;
+
 struct WebviewInfo {
   std::string window_label;
   // The web view's window origin, fixed from its start address: scheme://host[:port], or "null".
@@ -77,6 +79,9 @@ struct Manager {
   std::mutex access_table_lock;  // taken for each access check, before the window registry's lock
   boost::asio::thread_pool pool; // command handlers and the content scheme run here
   PluginStore plugins;
+  // The application's own commands (those without the "plugin:" prefix): true when it knows the
+  // command and then owns the reply.
+  std::function<bool(Call&)> app_command_handler;
   WindowRegistry windows;
   StateStore state;
 

@@ -88,9 +88,19 @@ void route(const AppHandle& app, const std::string& webview_label, InvokeRequest
   Call call{std::string(), webview_label, window_label, app, std::move(req.body), std::move(req.headers), reply,
             admitted.value_or(std::vector<acl::AccessEntry>{})};
 
-  // 7. Application commands: this application defines none.
+  // 7. Application commands go to the application's handler, with the full key as their name.
   if (!is_plugin) {
-    reply->resolve(Reply::err_text("Command " + req.cmd + " not found"));
+    call.command = req.cmd;
+    bool handled = false;
+    if (m.app_command_handler) {
+      try {
+        handled = m.app_command_handler(call);
+      } catch (const std::exception& e) {
+        reply->resolve(Reply::err_text(e.what()));
+        return;
+      }
+    }
+    if (!handled) reply->resolve(Reply::err_text("Command " + req.cmd + " not found"));
     return;
   }
 

@@ -35,6 +35,8 @@ void reply_with(const Call& call, Outcome outcome) {
     call.reply->resolve(bridge::Reply::err(std::move(outcome.error())));
   } else if (auto* bytes = std::get_if<bridge::Bytes>(&*outcome)) {
     call.reply->resolve(bridge::Reply::ok_bytes(std::move(*bytes)));
+  } else if (auto* text = std::get_if<JsonText>(&*outcome)) {
+    call.reply->resolve(bridge::Reply::ok_json_text(std::move(text->text)));
   } else {
     call.reply->resolve(bridge::Reply::ok(std::get<boost::json::value>(*outcome)));
   }

@@ -34,8 +34,13 @@ struct Call {
   std::vector<acl::AccessEntry> acl;  // the entries that admitted the call
 };
 
-// What a command ends in: a JSON value or raw bytes, or an error value.
-using Success = std::variant<boost::json::value, bridge::Bytes>;
+// JSON text a command has already serialised.
+struct JsonText {
+  std::string text;
+};
+
+// What a command ends in: a JSON value, JSON text or raw bytes, or an error value.
+using Success = std::variant<boost::json::value, bridge::Bytes, JsonText>;
 using Outcome = tl::expected<Success, boost::json::value>;
 
 inline Outcome error_text(std::string_view text) { return tl::unexpected(boost::json::value(text)); }

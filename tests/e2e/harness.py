@@ -122,18 +122,24 @@ class E2ETestCase(unittest.TestCase):
         cls.display = Display().__enter__()
         port = urllib.parse.urlsplit(CONFIG["web_address"]).port or 443
         cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"]).start()
+        # The same pages on the next port: same host, another origin, so a remote page.
+        cls.remote_port = port + 1
+        cls.remote = DevServer(PAGES, cls.remote_port, CONFIG["cert"], CONFIG["key"]).start()
 
     @classmethod
     def tearDownClass(cls):
         cls.server.stop()
+        cls.remote.stop()
         cls.display.__exit__(None, None, None)
 
     def setUp(self):
         self.apps = []
-        with self.server._lock:
-            self.server.requests.clear()
-        while not self.server.reports.empty():
-            self.server.reports.get_nowait()
+        self.server.index = "index.html"
+        for server in (self.server, self.remote):
+            with server._lock:
+                server.requests.clear()
+            while not server.reports.empty():
+                server.reports.get_nowait()
 
     def tearDown(self):
         failed = any(err for (_, err) in getattr(self._outcome, "errors", [])) or \
@@ -151,6 +157,10 @@ class E2ETestCase(unittest.TestCase):
     def serve_root(self, page):
         """Serves pages/<page> as "/", the main window's address."""
         self.server.index = page
+
+    def report(self, event, timeout=30, server=None):
+        """The next report of the page with this event name."""
+        return (server or self.server).wait_report(timeout, lambda r: r.get("event") == event)
 
     def launch(self, **kw):
         app = App(self.display, **kw)

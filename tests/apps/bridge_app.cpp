@@ -1,0 +1,90 @@
+// Quorvane's configuration with a few application commands that exercise the bridge: echoes, raw
+// bytes, replies and channel messages of chosen sizes. Used by the end-to-end tests of the
+// transports; it is never part of the product.
+#include <chrono>
+#include <thread>
+
+#include "halyx/app/builder.hpp"
+#include "halyx/plugins/command.hpp"
+#include "quorvane/app_context.hpp"
+#include "quorvane/build_config.hpp"
+
+#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
+extern const unsigned char quorvane_test_certificate[];
+extern const std::size_t quorvane_test_certificate_size;
+#endif
+
+namespace bj = boost::json;
+using halyx::Call;
+using halyx::Outcome;
+
+namespace {
+
+// JSON text of exactly `size` bytes: a string literal, or an object holding one.
+std::string sized_json(std::uint32_t size, bool object) {
+  const std::size_t overhead = object ? 8 : 2;  // {"a":"…"} or "…"
+  const std::string fill(size > overhead ? size - overhead : 0, 'x');
+  return object ? "{\"a\":\"" + fill + "\"}" : "\"" + fill + "\"";
+}
+
+halyx::CommandTable test_commands() {
+  using halyx::command;
+  return halyx::CommandTable({
+      command<bj::value>("echo", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }),
+      command<halyx::RawBody>("echo_bytes", {"body"},
+                              [](const Call&, halyx::RawBody body) -> Outcome {
+                                if (auto* bytes = std::get_if<halyx::bridge::Bytes>(&body.payload)) return *bytes;
+                                return halyx::error_text("expected a bytes payload");
+                              }),
+      command<std::vector<std::uint8_t>>("bytes", {"value"},
+                                         [](const Call&, std::vector<std::uint8_t> v) -> Outcome { return v; }),
+      command<std::uint32_t, bool>("sized", {"size", "object"},
+                                   [](const Call&, std::uint32_t size, bool object) -> Outcome {
+                                     return halyx::JsonText{sized_json(size, object)};
+                                   }),
+      command<halyx::ChannelArg, std::vector<std::uint32_t>, bool>(
+          "channel", {"channel", "sizes", "binary"},
+          [](const Call&, halyx::ChannelArg channel, std::vector<std::uint32_t> sizes, bool binary) -> Outcome {
+            for (std::uint32_t size : sizes) {
+              auto st = binary ? channel->send_bytes(halyx::bridge::Bytes(size, 7)) : channel->send_json(sized_json(size, false));
+              if (!st) return halyx::error_text(st.error());
+            }
+            return bj::value(nullptr);
+          }),
+      command<std::uint32_t>("delay", {"ms"},
+                             [](const Call&, std::uint32_t ms) -> Outcome {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                               return bj::value(nullptr);
+                             }),
+      command<std::string, std::optional<std::uint32_t>, bool>(
+          "args", {"text", "count", "flag"},
+          [](const Call&, std::string text, std::optional<std::uint32_t> count, bool flag) -> Outcome {
+            return bj::value{{"text", text}, {"count", count ? bj::value(*count) : bj::value(nullptr)}, {"flag", flag}};
+          }),
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const halyx::CommandTable commands = test_commands();
+  halyx::Builder builder;
+  builder.invoke_handler([](Call& call) {
+    const halyx::CommandSpec* spec = commands.find(call.command);
+    if (!spec) return false;
+    spec->run(call);
+    return true;
+  });
+  // Scripts asked for before the first page commits are held and run when it does, in order.
+  builder.setup([](const halyx::AppHandle& app) -> halyx::Status {
+    app.evaluate_script("main", "window.__held = (window.__held || []).concat(['first'])");
+    app.evaluate_script("main", "window.__held = (window.__held || []).concat(['second'])");
+    return {};
+  });
+#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
+  builder.trust_test_certificate(
+      std::string(reinterpret_cast<const char*>(quorvane_test_certificate), quorvane_test_certificate_size),
+      quorvane::kWebAddressHost);
+#endif
+  builder.run(quorvane::generate_context, argc, argv);
+}

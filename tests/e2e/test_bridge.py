@@ -1,0 +1,189 @@
+"""The page bridge end to end: bootstrap scripts, both transports, channels, the access check,
+routing and the content scheme, observed from pages served over https."""
+import unittest
+
+from harness import CONFIG, E2ETestCase
+
+HIDDEN = [False, False, False]  # writable, enumerable, configurable
+
+
+class Bridge(E2ETestCase):
+    def test_bootstrap_globals_access_check_and_routing(self):
+        self.serve_root("bridge.html")
+        self.launch()
+        r = self.report("bridge")["results"]
+        g = r["globals"]
+        self.assertEqual(g["internals"], HIDDEN)
+        self.assertEqual(g["isHalyx"], [True, HIDDEN])
+        self.assertTrue(g["ipcFrozen"])
+        for name, attributes in g["members"]:
+            self.assertEqual(attributes, HIDDEN, name)
+        self.assertEqual(g["order"], ["plugins", "postMessage", "metadata", "__HALYX_PATTERN__", "ipc", "convertFileSrc",
+                                      "transformCallback", "unregisterCallback", "runCallback", "callbacks", "invoke"])
+        self.assertEqual(g["plugins"], [True, True, True])
+        self.assertEqual(g["path"], {"sep": "/", "delimiter": ":"})
+        self.assertEqual(g["metadata"], {"currentWindow": {"label": "main"}, "currentWebview": {"label": "main"}})
+        self.assertEqual(g["pattern"], [True, "brownfield"])
+        self.assertEqual(g["eventInternals"], ["function", HIDDEN])
+        self.assertTrue(r["invokeUnchanged"])
+        self.assertEqual(r["convertFileSrc"], ["asset://localhost/a%20b%2Fc", "ipc://localhost/x"])
+        self.assertEqual(len(r["runCallbackWarning"]), 1)
+        self.assertTrue(r["runCallbackWarning"][0].startswith("[HALYX] Couldn't find callback id 12345"))
+        self.assertEqual(r["transform"], ["number", True, 7, False])  # a once-callback removes itself
+        self.assertEqual(r["iframe"], ["undefined"] * 3)  # frames get no bridge
+
+        c = r["calls"]
+        refused = lambda key: {"err": f"Command {key} not allowed by ACL"}
+        # Admitted by the table and handed to the window plugin, which has no such command yet.
+        self.assertEqual(c["title"], {"err": "Command title not found"})
+        self.assertEqual(c["setTitle"], refused("plugin:window|set_title"))
+        self.assertEqual(c["tray"], {"err": "plugin tray not found"})
+        self.assertEqual(c["appCommand"], {"err": "Command hello not found"})
+        self.assertEqual(c["log"], refused("plugin:log|log"))
+        self.assertEqual(c["upperCase"], refused("plugin:Window|title"))
+        self.assertEqual(c["noBar"], refused("plugin:window"))
+        self.assertEqual(c["eventUnknown"], refused("plugin:event|nope"))
+        self.assertEqual(c["fetchNoHeader"], {"err": "missing channel id header"})
+        self.assertEqual(c["fetchMissing"], {"err": "data not found"})
+        self.assertEqual(c["print"], refused("plugin:webview|print"))
+        self.assertEqual(c["startDragging"], refused("plugin:window|start_dragging"))
+        self.assertEqual(c["zoom"], refused("plugin:webview|set_webview_zoom"))
+
+    def test_a_page_on_another_port_is_remote(self):
+        self.serve_root("remote_start.html")
+        self.launch()
+        r = self.report("remote", server=self.remote)
+        self.assertEqual(r["href"], f"https://localhost:{self.remote_port}/remote.html")
+        self.assertEqual(r["results"]["title"], {"err": "Command plugin:window|title not allowed by ACL"})
+        self.assertEqual(r["results"]["appCommand"], {"err": "Command hello not allowed by ACL"})
+        self.assertEqual(r["results"]["fetch"], {"err": "missing channel id header"})  # never checked
+
+    def test_content_scheme_answers_with_the_window_origin(self):
+        self.serve_root("content.html")
+        self.launch()
+        r = self.report("content")["results"]
+        expected = {
+            "halyx://localhost/": "index.html",
+            "halyx://localhost": "index.html",
+            "halyx://localhost/app/main.js?v=2#top": "app/main.js",
+            "halyx://localhost/a%20b/": "a b",
+            "halyx://otherhost/x": "index.html",
+            "halyx://localhost/docs%2Fread%20me.txt": "docs/read me.txt",
+        }
+        for url, path in expected.items():
+            # Readable at all only because the answer allows the page's origin.
+            self.assertEqual(r[url], {"status": 500, "type": "text/plain", "body": f"asset not found: {path}"}, url)
+
+
+class SchemeTransport(E2ETestCase):
+    def test_request_reading_texts_and_the_invoke_key(self):
+        self.serve_root("scheme.html")
+        app = self.launch()
+        r = self.report("scheme")["results"]
+        def failed(text, status=500):
+            return {"status": status, "response": None, "type": "text/plain", "body": text}
+        self.assertEqual(r["get"], failed("only POST and OPTIONS are allowed", 405))
+        self.assertEqual(r["put"], failed("only POST and OPTIONS are allowed", 405))
+        self.assertEqual(r["options"]["status"], 200)
+        self.assertEqual(r["noCallback"], failed("missing Halyx-Callback header"))
+        self.assertEqual(r["negativeCallback"], failed("Halyx callback header value must be a numeric string"))
+        self.assertEqual(r["hugeCallback"], failed("Halyx callback header value must be a numeric string"))
+        self.assertEqual(r["noError"], failed("missing Halyx-Error header"))
+        self.assertEqual(r["textError"], failed("Halyx error header value must be a numeric string"))
+        self.assertEqual(r["noKey"], failed("missing Halyx-Invoke-Key header"))
+        self.assertEqual(r["badTypeNoKey"], failed("unknown content type"))  # the content type is read first
+        self.assertEqual(r["textPlain"], failed("content type text/plain is not implemented"))
+        self.assertEqual(r["badJson"]["status"], 500)
+        self.assertEqual(r["badUtf8"]["status"], 500)
+        self.assertEqual(r["plusIds"], {"err": "missing channel id header"})  # "+42" is a valid id
+        self.assertEqual(r["bigBody"], {"err": "missing channel id header"})
+        self.assertEqual(r["stillScheme"], {"err": "plugin tray not found"})
+
+        # A wrong key: no answer, and one line on standard error with the received value escaped.
+        self.assertEqual(r["wrongKey"], {"pending": True})
+        lines = [l for l in app.stderr().splitlines() if "invoke key" in l]
+        self.assertEqual(lines, ['halyx: dropped a call whose invoke key did not match (received "x\\" injected")'])
+
+    def test_replies_bytes_thresholds_and_channels(self):
+        self.serve_root("transport.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("transport")["results"]
+        self.check_common(r)
+        self.assertEqual(r["array"], {"ok": {"arraybuffer": list(b"1,2,3")}})  # an array goes as its text
+        self.assertEqual(r["u8"], {"ok": {"arraybuffer": [1, 2, 3]}})
+        self.assertEqual(r["rawReply"], {"ok": {"arraybuffer": [1, 2, 3]}})
+        self.assertEqual(r["argsBytes"], {"err": "invalid args `text` for command `args`: command args expected a value "
+                                                 "for key text but the IPC call used a bytes payload"})
+        # Messages above the channel limits travel through the channel fetch command.
+        self.assertEqual(r["jsonChannel"]["fetches"], 1)
+        self.assertEqual(r["bytesChannel"]["fetches"], 1)
+        self.assertEqual(r["bytesChannel"]["messages"][:2], [{"index": 0, "size": -1023}, {"index": 1, "size": -1024}])
+        self.assertEqual(r["warnings"], [])
+
+    def check_common(self, r):
+        self.assertEqual(r["echo"], {"ok": {"a": [1, "two", None]}})
+        # A null payload arrives as JSON null: no argument object.
+        self.assertEqual(r["nullPayload"], {"err": "invalid args `value` for command `echo`: command echo missing "
+                                                   "required key value"})
+        self.assertEqual(r["noPayload"], {"err": "invalid args `text` for command `args`: command args missing "
+                                                 "required key text"})
+        self.assertEqual(r["argsOk"], {"ok": {"text": "a", "count": None, "flag": False}})
+        self.assertEqual(r["argsType"], {"err": "invalid args `text` for command `args`: invalid type: integer `5`, "
+                                                "expected a string"})
+        self.assertEqual(r["argsCount"], {"err": "invalid args `count` for command `args`: invalid value: integer "
+                                                 "`-1`, expected u32"})
+        self.assertEqual(r["map"], {"ok": {"k": [9]}})
+        self.assertEqual(r["hook"], {"ok": "own form"})
+        for name, length in (("object10240", 10240), ("object10241", 10241), ("string20000", 20000)):
+            self.assertEqual(r[name]["length"], length, name)
+        self.assertEqual(r["jsonChannel"]["reply"], {"ok": None})
+        self.assertEqual(r["jsonChannel"]["messages"],
+                         [{"index": 0, "size": 8191}, {"index": 1, "size": 8192}, {"end": True, "index": 2}])
+        self.assertEqual(r["bytesChannel"]["messages"][2], {"end": True, "index": 2})
+        self.assertEqual(r["fetchFirstAgain"], {"err": "data not found"})  # each queued message is fetched once
+        self.assertEqual(r["badChannel"], {"err": "invalid args `channel` for command `channel`: invalid channel value "
+                                                  "`__CHANNEL__:x`, expected a string in the `__CHANNEL__:ID` format"})
+        # Scripts the app asked for before the page committed ran when it did, in order.
+        self.assertEqual(r["held"], ["first", "second"])
+
+
+class MessageTransport(E2ETestCase):
+    def test_fallback_when_the_page_policy_blocks_the_scheme(self):
+        self.serve_root("transport_messages.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("transport")["results"]
+        SchemeTransport.check_common(self, r)
+        # One fallback for the document; everything after goes straight to the message channel.
+        self.assertEqual(len(r["warnings"]), 1)
+        self.assertTrue(r["warnings"][0].startswith(
+            "IPC custom protocol failed, Halyx will now use the postMessage interface instead"))
+        self.assertEqual(r["rawReply"], {"ok": [1, 2, 3]})  # raw bytes arrive as an array of numbers
+        # Long object and array replies go through JSON.parse as one string; others are literals.
+        self.assertEqual([r[n]["parses"] for n in ("object10240", "object10241", "string20000")], [0, 1, 0])
+        self.assertEqual(r["bytesChannel"]["messages"][0], {"index": 0, "size": -1023})
+
+    def test_malformed_messages_and_the_invoke_key(self):
+        self.serve_root("messages.html")
+        app = self.launch()
+        r = self.report("messages")
+        # Each malformed text gives one console error; a non-string message is ignored silently.
+        self.assertEqual(len(r["errors"]), 2)
+        self.assertEqual(r["errors"][1], "invalid value: integer `-1`, expected u32")
+        self.assertEqual(r["wrongKey"], {"pending": True})
+        lines = [l for l in app.stderr().splitlines() if "invoke key" in l]
+        self.assertEqual(lines, ['halyx: dropped a call whose invoke key did not match (received "evil\\nthread faulted")'])
+        self.assertNotIn("\nthread faulted", app.stderr())
+
+    def test_reload_with_a_call_in_flight(self):
+        self.serve_root("reload.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("reload")
+        self.assertEqual(r["fresh"], 0)  # a fresh callback registry
+        self.assertEqual(r["metadata"]["currentWindow"]["label"], "main")
+        self.assertEqual(r["after"], {"ok": "after reload"})
+        for w in r["warnings"]:
+            self.assertTrue(w.startswith("[HALYX] Couldn't find callback id "), w)
+
+
+if __name__ == "__main__":
+    unittest.main()
