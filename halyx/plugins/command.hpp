@@ -110,6 +110,18 @@ struct CommandSpec {
 // Replies to the call with an outcome.
 void reply_with(const Call& call, Outcome outcome);
 
+// Runs a command body and replies with its outcome; an exception it throws becomes the error reply.
+template <class F>
+void run_guarded(const Call& call, F&& body) noexcept {
+  try {
+    reply_with(call, body());
+  } catch (const std::exception& e) {
+    call.reply->resolve(bridge::Reply::err_text(e.what()));
+  } catch (...) {
+    call.reply->resolve(bridge::Reply::err_text("command " + call.command + " failed"));
+  }
+}
+
 namespace detail {
 template <class T>
 bool read_arg(const ArgReader& reader, std::string_view key, std::optional<T>& slot, std::string_view& failed_key,
@@ -148,8 +160,9 @@ CommandSpec command(std::string name, std::array<std::string_view, sizeof...(A)>
                          return;
                        }
                        call.app.spawn([call, body, args = std::move(args)]() mutable {
-                         Outcome outcome = std::apply([&](auto&... a) { return body(call, std::move(*a)...); }, args);
-                         reply_with(call, std::move(outcome));
+                         run_guarded(call, [&] {
+                           return std::apply([&](auto&... a) { return body(call, std::move(*a)...); }, args);
+                         });
                        });
                      }};
 }

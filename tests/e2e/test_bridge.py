@@ -32,6 +32,12 @@ class Bridge(E2ETestCase):
         self.assertEqual(r["transform"], ["number", True, 7, False])  # a once-callback removes itself
         self.assertEqual(r["iframe"], ["undefined"] * 3)  # frames get no bridge
 
+        # Which presses are drag regions (a drag region's press is cancelled and starts a window drag).
+        self.assertEqual(r["drag"], {"drag": True, "inner": False, "child": False, "self": True, "deep": True,
+                                     "deepChild": True, "deepLink": False, "deepOff": False, "tab": True,
+                                     "editChild": False})
+        self.assertFalse(r["dragDouble"])  # the second press of a double click only records the point
+
         c = r["calls"]
         refused = lambda key: {"err": f"Command {key} not allowed by ACL"}
         # Admitted by the table and handed to the window plugin, which has no such command yet.

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "halyx/config/access_table.hpp"
+#include "quorvane/app_context.hpp"
+
+using namespace halyx::acl;
+
+namespace {
+const AccessTable& table() {
+  static const AccessTable t = quorvane::generate_context().access_table;
+  return t;
+}
+const Origin kLocal{true, "https://app.example/"};
+}  // namespace
+
+TEST(AccessTable, AllowsExactlyTheNinetyTwoCommandsOfCoreDefault) {
+  const auto& t = table();
+  ASSERT_EQ(t.allowed.size(), 92u);
+  EXPECT_TRUE(t.denied.empty());
+  EXPECT_FALSE(t.app_permissions);
+  std::map<std::string, int> per_plugin;
+  for (const auto& [key, entries] : t.allowed) {
+    per_plugin[key.substr(7, key.find('|') - 7)]++;
+    ASSERT_EQ(entries.size(), 1u) << key;
+    EXPECT_EQ(entries[0], (AccessEntry{{ExecutionContext::Kind::Local, ""}, {"main"}, {}, std::nullopt})) << key;
+  }
+  EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"app", 8}, {"event", 4}, {"image", 5}, {"menu", 22}, {"path", 8},
+                                                    {"resources", 1}, {"tray", 12}, {"webview", 4}, {"window", 28}}));
+  for (const char* key : {"plugin:window|internal_toggle_maximize", "plugin:webview|internal_toggle_devtools",
+                          "plugin:app|register_listener", "plugin:tray|set_show_menu_on_left_click",
+                          "plugin:window|activity_name", "plugin:menu|set_as_help_menu_for_nsapp"}) {
+    EXPECT_TRUE(t.allowed.count(key)) << key;
+  }
+  for (const char* key : {"plugin:window|set_title", "plugin:window|close", "plugin:webview|create_webview_window",
+                          "plugin:log|log", "plugin:app|app_hide", "plugin:webview|print", "plugin:window|start_dragging"}) {
+    EXPECT_FALSE(t.allowed.count(key)) << key;
+  }
+}
+
+TEST(AccessTable, CatalogueHoldsElevenManifestsAndThreeHundredTwentyEightPermissions) {
+  const auto& c = table().catalogue;
+  ASSERT_EQ(c.size(), 11u);
+  std::size_t permissions = 0;
+  for (const auto& [key, manifest] : c) {
+    permissions += manifest.permissions.size();
+    ASSERT_TRUE(manifest.default_set) << key;
+    EXPECT_EQ(manifest.default_set->identifier, "default");
+    EXPECT_TRUE(manifest.sets.empty());
+    for (const auto& [id, p] : manifest.permissions) {
+      EXPECT_EQ(id, p.identifier);
+      EXPECT_EQ(p.commands_allow.size() + p.commands_deny.size(), 1u) << id;
+    }
+  }
+  EXPECT_EQ(permissions, 328u);
+  const auto& deny = c.at("core:window").permissions.at("deny-set-title");
+  EXPECT_TRUE(deny.commands_allow.empty());
+  EXPECT_EQ(deny.commands_deny, std::vector<std::string>{"set_title"});
+}
+
+TEST(AccessTable, ResolvesByContextWindowLabelAndExactKey) {
+  const auto& t = table();
+  EXPECT_TRUE(t.resolve("plugin:window|title", "main", "main", kLocal));
+  EXPECT_TRUE(t.resolve("plugin:window|title", "main", "anything", kLocal));  // the window pattern decides
+  EXPECT_FALSE(t.resolve("plugin:window|title", "Main", "main", kLocal));
+  EXPECT_FALSE(t.resolve("plugin:window|title", "main2", "main", kLocal));
+  EXPECT_FALSE(t.resolve("plugin:Window|title", "main", "main", kLocal));
+  EXPECT_FALSE(t.resolve("plugin:window|title", "main", "main", Origin{false, "https://other.example/"}));
+  EXPECT_FALSE(t.resolve("plugin:window|set_title", "main", "main", kLocal));
+  EXPECT_TRUE(t.resolve("plugin:tray|new", "main", "main", kLocal));
+}
+
+TEST(AccessTable, GrantsWithPatternsRemoteContextsAndDenials) {
+  Catalogue c;
+  c["core:demo"] = manifest_for_commands({"read", "write"}, {"allow-read"});
+  c["core"] = Manifest{PermissionSet{"default", "", {"core:demo:default"}}, {}, {}, std::nullopt};
+  const AccessTable t = build_access_table(
+      c, {Capability{"a", {ExecutionContext::Kind::Local, ""}, {"doc-*", "[mM]ain"}, {"view?"}, {"core:default", "core:demo:allow-write"}},
+          Capability{"b", {ExecutionContext::Kind::Remote, "https://*.example.org/*"}, {"*"}, {}, {"core:demo:allow-read"}},
+          Capability{"c", {ExecutionContext::Kind::Local, ""}, {"locked"}, {}, {"core:demo:deny-write"}}});
+  EXPECT_EQ(t.allowed.size(), 2u);
+  EXPECT_TRUE(t.resolve("plugin:demo|read", "doc-a/b", "x", kLocal));  // "*" crosses "/"
+  EXPECT_TRUE(t.resolve("plugin:demo|read", "Main", "x", kLocal));
+  EXPECT_TRUE(t.resolve("plugin:demo|read", "x", "view1", kLocal));
+  EXPECT_FALSE(t.resolve("plugin:demo|read", "x", "view12", kLocal));
+  EXPECT_EQ(t.resolve("plugin:demo|read", "Main", "x", Origin{false, "https://a.example.org/p"})->size(), 1u);
+  EXPECT_FALSE(t.resolve("plugin:demo|read", "Main", "x", Origin{false, "https://a.example.com/p"}));
+  // A matching denial wins over any grant.
+  EXPECT_FALSE(t.resolve("plugin:demo|write", "main", "x", kLocal));
+  EXPECT_TRUE(glob_match(".hidden", ".hidden"));
+  EXPECT_TRUE(glob_match("*", ".hidden"));
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <future>
+
+#include "halyx/bridge/routing.hpp"
+#include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/command.hpp"
+#include "quorvane/app_context.hpp"
+
+using namespace halyx;
+using namespace halyx::bridge;
+
+TEST(Routing, LocalPagesShareTheFrontendsSchemeHostAndPort) {
+  const std::string base = "https://app.example.com/";
+  struct Case {
+    const char* url;
+    bool local;
+  } cases[] = {
+      {"https://app.example.com", true},
+      {"https://app.example.com:443/any/path?q#f", true},
+      {"https://APP.example.com/", true},
+      {"http://app.example.com/", false},
+      {"https://app.example.com:8443/", false},
+      {"https://other.example.com/", false},
+      {"halyx://localhost/index.html", true},
+      {"halyx://127.0.0.1/", false},
+      {"halyx://otherhost/", false},
+      {"not a url", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_local_page(c.url, base), c.local) << c.url;
+  EXPECT_TRUE(is_local_page("https://h:8443/x", "https://h:8443/"));
+  EXPECT_FALSE(is_local_page("https://h/x", "https://h:8443/"));
+  EXPECT_FALSE(is_local_page("data:text/html,x", "data:text/html,x"));  // a base without paths matches nothing
+}
+
+namespace {
+
+// The application as routing sees it: the compiled-in table, the built-in plugins and a window main.
+struct RoutingFixture : ::testing::Test {
+  std::shared_ptr<Manager> manager;
+  AppHandle app{nullptr};
+  RoutingFixture() {
+    auto ctx = quorvane::generate_context();
+    ctx.config.build.frontend_dist = "https://app.example.com/";
+    manager = std::make_shared<Manager>(std::move(ctx), "the-key", "");
+    app = AppHandle(manager);
+    for (auto& p : builtin_plugins()) manager->plugins.add(std::move(p));
+    manager->plugins.add(channel_plugin());
+    manager->state.manage(std::make_shared<ChannelDataQueue>());
+    manager->windows.add("main", "main", "https://app.example.com");
+  }
+
+  // Routes a call; the reply, or nothing when the call got none.
+  std::optional<Reply> call(const std::string& cmd, std::string url = "https://app.example.com/page",
+                            std::string key = "the-key", boost::json::value payload = boost::json::object(),
+                            std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    InvokeRequest req;
+    req.cmd = cmd;
+    req.url = std::move(url);
+    req.invoke_key = std::move(key);
+    req.body = std::move(payload);
+    std::promise<Reply> got;
+    auto future = got.get_future();
+    {
+      auto path = std::make_shared<ReplyPath>(cmd, [&got](Reply r) { got.set_value(std::move(r)); });
+      route(app, "main", std::move(req), std::move(path));
+    }
+    if (future.wait_for(wait) != std::future_status::ready) return std::nullopt;
+    return future.get();
+  }
+  static std::string error_of(const std::optional<Reply>& r) {
+    return r && r->kind == Reply::Kind::Error && r->error.is_string() ? std::string(r->error.get_string()) : "<none>";
+  }
+};
+
+}  // namespace
+
+TEST_F(RoutingFixture, RefusalsAndNotFoundTexts) {
+  EXPECT_EQ(error_of(call("plugin:window|title")), "Command title not found");
+  EXPECT_EQ(error_of(call("plugin:window|title", "https://evil.example/")), "Command plugin:window|title not allowed by ACL");
+  EXPECT_EQ(error_of(call("plugin:window|set_title")), "Command plugin:window|set_title not allowed by ACL");
+  EXPECT_EQ(error_of(call("plugin:tray|new")), "plugin tray not found");
+  EXPECT_EQ(error_of(call("plugin:window")), "Command plugin:window not allowed by ACL");
+  EXPECT_EQ(error_of(call("plugin:event|nope")), "Command plugin:event|nope not allowed by ACL");
+  EXPECT_EQ(error_of(call("hello")), "Command hello not found");
+  EXPECT_EQ(error_of(call("hello", "https://evil.example/")), "Command hello not allowed by ACL");
+  // The channel fetch command is never checked.
+  EXPECT_EQ(error_of(call("plugin:__HALYX_CHANNEL__|fetch", "https://evil.example/")), "missing channel id header");
+}
+
+TEST_F(RoutingFixture, AWrongInvokeKeyGetsNoReply) {
+  testing::internal::CaptureStderr();
+  // Routing decides synchronously; a dropped call never gets a reply later.
+  EXPECT_FALSE(call("plugin:window|title", "https://app.example.com/", "wrong\nkey", boost::json::object(),
+                    std::chrono::milliseconds(200)));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "halyx: dropped a call whose invoke key did not match (received \"wrong\\nkey\")\n");
+  EXPECT_EQ(err.find("the-key"), std::string::npos);
+}
+
+TEST_F(RoutingFixture, ApplicationCommandsAndHandlersThatThrowOrForget) {
+  manager->app_command_handler = [](Call& c) {
+    if (c.command == "throws") throw std::runtime_error("boom");
+    if (c.command == "forgets") return true;  // takes the call and lets the reply go
+    if (c.command != "hi") return false;
+    c.reply->resolve(Reply::ok(boost::json::value("hello")));
+    return true;
+  };
+  auto hi = call("hi");
+  ASSERT_TRUE(hi);
+  EXPECT_EQ(hi->json, "\"hello\"");
+  EXPECT_EQ(error_of(call("throws")), "boom");
+  EXPECT_EQ(error_of(call("forgets")), "command forgets ended without a reply");
+  EXPECT_EQ(error_of(call("other")), "Command other not found");
+}
+
+namespace {
+
+CommandTable arg_commands() {
+  return CommandTable({
+      command<std::string, std::optional<std::uint32_t>, ChannelArg>(
+          "listen", {"event", "count", "channel"},
+          [](const Call&, std::string event, std::optional<std::uint32_t> count, ChannelArg) -> Outcome {
+            return boost::json::value{{"event", event}, {"count", count ? boost::json::value(*count) : nullptr}};
+          }),
+      command<>("boom", {}, [](const Call&) -> Outcome { throw std::runtime_error("handler failed"); }),
+  });
+}
+
+}  // namespace
+
+TEST_F(RoutingFixture, ArgumentReaderTexts) {
+  static const CommandTable commands = arg_commands();
+  manager->app_command_handler = [](Call& c) {
+    const CommandSpec* spec = commands.find(c.command);
+    if (!spec) return false;
+    spec->run(c);
+    return true;
+  };
+  const std::string chan = "\"__CHANNEL__:+7\"";
+  struct Case {
+    const char* payload;
+    std::string result;
+  } cases[] = {
+      {R"({})", "invalid args `event` for command `listen`: command listen missing required key event"},
+      {R"(null)", "invalid args `event` for command `listen`: command listen missing required key event"},
+      {R"({"event": 1})", "invalid args `event` for command `listen`: invalid type: integer `1`, expected a string"},
+      {R"({"event": "e", "count": "x", "channel": 1})",
+       "invalid args `count` for command `listen`: invalid type: string \"x\", expected u32"},
+      {R"({"event": "e", "channel": 1})",
+       "invalid args `channel` for command `listen`: invalid type: integer `1`, expected a string"},
+      {R"({"event": "e", "channel": "__CHANNEL__:-1"})",
+       "invalid args `channel` for command `listen`: invalid channel value `__CHANNEL__:-1`, expected a string in "
+       "the `__CHANNEL__:ID` format"},
+      {R"({"event": "e", "count": null, "channel": "__CHANNEL__:+7"})", R"({"event":"e","count":null})"},
+      {R"({"event": "e", "count": 3, "channel": "__CHANNEL__:4294967295"})", R"({"event":"e","count":3})"},
+  };
+  for (const auto& c : cases) {
+    auto r = call("listen", "https://app.example.com/", "the-key", boost::json::parse(c.payload));
+    ASSERT_TRUE(r) << c.payload;
+    EXPECT_EQ(r->kind == Reply::Kind::Error ? error_of(r) : r->json, c.result) << c.payload;
+  }
+  InvokeRequest req;
+  req.cmd = "listen";
+  req.url = "https://app.example.com/";
+  req.invoke_key = "the-key";
+  req.body = Bytes{1, 2};
+  std::promise<Reply> got;
+  route(app, "main", std::move(req), std::make_shared<ReplyPath>("listen", [&](Reply r) { got.set_value(r); }));
+  EXPECT_EQ(error_of(got.get_future().get()),
+            "invalid args `event` for command `listen`: command listen expected a value for key event but the IPC "
+            "call used a bytes payload");
+  EXPECT_EQ(error_of(call("boom")), "handler failed");  // never a crash
+}
+
+TEST(CommandTable, ADuplicateNameIsAHardError) {
+  auto noop = [](const Call&) -> Outcome { return boost::json::value(nullptr); };
+  EXPECT_THROW(CommandTable({command<>("a", {}, noop), command<>("a", {}, noop)}), std::logic_error);
+}
