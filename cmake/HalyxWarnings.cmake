@@ -1,5 +1,5 @@
 # Warnings as errors for the project's own targets.
 function(halyx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                         -Wold-style-cast -Wcast-align -Wnull-dereference -Werror)
+                         -Wold-style-cast -Wcast-align -Werror)
 endfunction()

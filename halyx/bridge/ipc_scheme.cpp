@@ -71,7 +71,7 @@ HttpResponse ipc_text_response(int status, std::string_view body) {
   return r;
 }
 
-HttpResponse ipc_reply_response(const Reply& reply) {
+HttpResponse ipc_reply_response(Reply reply) {
   HttpResponse r = base_response(200);
   switch (reply.kind) {
     case Reply::Kind::Json:
@@ -82,7 +82,7 @@ HttpResponse ipc_reply_response(const Reply& reply) {
     case Reply::Kind::Raw:
       r.headers.add("Content-Type", "application/octet-stream");
       r.headers.add("Halyx-Response", "ok");
-      r.body = reply.bytes;
+      r.body = std::move(reply.bytes);
       break;
     case Reply::Kind::Error: {
       r.headers.add("Content-Type", "application/json");
@@ -95,7 +95,7 @@ HttpResponse ipc_reply_response(const Reply& reply) {
   return r;
 }
 
-tl::expected<InvokeRequest, HttpResponse> read_ipc_request(const platform::HttpRequest& req, bool webview_known) {
+tl::expected<InvokeRequest, HttpResponse> read_ipc_request(platform::HttpRequest req, bool webview_known) {
   if (req.method == "OPTIONS") {
     HttpResponse r = base_response(200);
     r.headers.add("Access-Control-Allow-Headers", "*");
@@ -144,7 +144,7 @@ tl::expected<InvokeRequest, HttpResponse> read_ipc_request(const platform::HttpR
   out.error = *error;
 
   if (content_type == "application/octet-stream") {
-    out.body = req.body;
+    out.body = std::move(req.body);
   } else if (content_type == "application/json") {
     if (req.body.empty()) {
       out.body = boost::json::value(boost::json::object());
@@ -158,7 +158,7 @@ tl::expected<InvokeRequest, HttpResponse> read_ipc_request(const platform::HttpR
   } else {
     return reject("content type " + content_type + " is not implemented");
   }
-  out.headers = req.headers;
+  out.headers = std::move(req.headers);
   return out;
 }
 

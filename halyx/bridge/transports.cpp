@@ -13,13 +13,13 @@ void install_bridge(const AppHandle& app) {
 
   runtime.register_scheme("ipc", [app](const std::string& label, platform::HttpRequest request,
                                        std::shared_ptr<platform::SchemeResponder> responder) {
-    auto read = read_ipc_request(request, app.manager().windows.webview(label).has_value());
+    auto read = read_ipc_request(std::move(request), app.manager().windows.webview(label).has_value());
     if (!read) {
       responder->respond(std::move(read.error()));
       return;
     }
     auto reply = std::make_shared<ReplyPath>(
-        read->cmd, [responder](Reply r) { responder->respond(ipc_reply_response(r)); });
+        read->cmd, [responder](Reply r) { responder->respond(ipc_reply_response(std::move(r))); });
     route(app, label, std::move(*read), std::move(reply));
   });
 

@@ -146,17 +146,28 @@ bool read_args(const ArgReader& reader, const std::array<std::string_view, sizeo
 }
 }  // namespace detail
 
+// Where a command's body runs: on the task pool (the default: it may block or take long), or at once
+// on the thread that routes the call (the main thread), for quick bodies that only compute.
+enum class RunOn { Pool, Caller };
+
 // A command whose arguments A... are read from `keys`, in order (the first failing one decides the
-// error), and whose body `Outcome body(const Call&, A...)` runs on the task pool; its outcome is the reply.
+// error), and whose body `Outcome body(const Call&, A...)` runs as `where` says; its outcome is the reply.
 template <class... A, class F>
-CommandSpec command(std::string name, std::array<std::string_view, sizeof...(A)> keys, F body) {
-  return CommandSpec{std::move(name), [keys, body](Call& call) {
+CommandSpec command(std::string name, std::array<std::string_view, sizeof...(A)> keys, F body,
+                    RunOn where = RunOn::Pool) {
+  return CommandSpec{std::move(name), [keys, body, where](Call& call) {
                        std::tuple<std::optional<A>...> args;
                        std::string_view failed_key;
                        std::string message;
                        if (!detail::read_args<A...>(ArgReader(call), keys, args, failed_key, message,
                                                     std::index_sequence_for<A...>{})) {
                          call.reply->resolve(bridge::Reply::err_text(invalid_args(failed_key, call.command, message)));
+                         return;
+                       }
+                       if (where == RunOn::Caller) {
+                         run_guarded(call, [&] {
+                           return std::apply([&](auto&... a) { return body(call, std::move(*a)...); }, args);
+                         });
                          return;
                        }
                        call.app.spawn([call, body, args = std::move(args)]() mutable {

@@ -30,7 +30,8 @@ std::string sized_json(std::uint32_t size, bool object) {
 halyx::CommandTable test_commands() {
   using halyx::command;
   return halyx::CommandTable({
-      command<bj::value>("echo", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }),
+      command<bj::value>("echo", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }, halyx::RunOn::Caller),
+      command<bj::value>("echo_pool", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }),
       command<halyx::RawBody>("echo_bytes", {"body"},
                               [](const Call&, halyx::RawBody body) -> Outcome {
                                 if (auto* bytes = std::get_if<halyx::bridge::Bytes>(&body.payload)) return *bytes;
@@ -41,7 +42,7 @@ halyx::CommandTable test_commands() {
       command<std::uint32_t, bool>("sized", {"size", "object"},
                                    [](const Call&, std::uint32_t size, bool object) -> Outcome {
                                      return halyx::JsonText{sized_json(size, object)};
-                                   }),
+                                   }, halyx::RunOn::Caller),
       command<halyx::ChannelArg, std::vector<std::uint32_t>, bool>(
           "channel", {"channel", "sizes", "binary"},
           [](const Call&, halyx::ChannelArg channel, std::vector<std::uint32_t> sizes, bool binary) -> Outcome {

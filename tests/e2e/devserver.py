@@ -23,7 +23,8 @@ CONTENT_TYPES = {
 
 class DevServer:
     def __init__(self, root, port, cert, key, host="127.0.0.1", index="index.html"):
-        self.root = os.path.abspath(root)
+        # One folder, or a list searched in order.
+        self.roots = [os.path.abspath(r) for r in ([root] if isinstance(root, str) else root)]
         self.index = index
         self.requests = []  # (method, path, headers)
         self.reports = queue.Queue()
@@ -49,8 +50,8 @@ class DevServer:
                     status, headers, body = server.routes[path]
                     return self._send(status, headers, body)
                 rel = server.index if path == "/" else path.lstrip("/")
-                full = os.path.abspath(os.path.join(server.root, rel))
-                if not full.startswith(server.root + os.sep) or not os.path.isfile(full):
+                full = server.find(rel)
+                if full is None:
                     return self._send(404, {"Content-Type": "text/plain"}, b"not found")
                 with open(full, "rb") as f:
                     body = f.read()
@@ -84,6 +85,13 @@ class DevServer:
         ctx.load_cert_chain(cert, key)
         self.httpd.socket = ctx.wrap_socket(self.httpd.socket, server_side=True)
         self._thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def find(self, rel):
+        for root in self.roots:
+            full = os.path.abspath(os.path.join(root, rel))
+            if full.startswith(root + os.sep) and os.path.isfile(full):
+                return full
+        return None
 
     def start(self):
         self._thread.start()

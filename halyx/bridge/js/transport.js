@@ -23,11 +23,22 @@
 
     if (!customProtocolIpcBlocked) {
       const { contentType, data } = processIpcMessage(payload);
-      const headers = new Headers((options && options.headers) || {});
-      headers.set('Content-Type', contentType);
-      headers.set('Halyx-Callback', String(callback));
-      headers.set('Halyx-Error', String(error));
-      headers.set('Halyx-Invoke-Key', invokeKey);
+      let headers;
+      if (options && options.headers) {
+        // The page's own headers first; the transport's four replace same-named ones.
+        headers = new Headers(options.headers);
+        headers.set('Content-Type', contentType);
+        headers.set('Halyx-Callback', String(callback));
+        headers.set('Halyx-Error', String(error));
+        headers.set('Halyx-Invoke-Key', invokeKey);
+      } else {
+        headers = {
+          'Content-Type': contentType,
+          'Halyx-Callback': String(callback),
+          'Halyx-Error': String(error),
+          'Halyx-Invoke-Key': invokeKey,
+        };
+      }
       const url = window.__HALYX_INTERNALS__.convertFileSrc(cmd, 'ipc');
       window
         .fetch(url, { method: 'POST', body: data, headers: headers })

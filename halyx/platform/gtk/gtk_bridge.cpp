@@ -25,11 +25,15 @@ std::vector<std::uint8_t> read_all(GInputStream* stream) {
   return out;
 }
 
-void finish(WebKitURISchemeRequest* request, const HttpResponse& r) {
-  GBytesPtr bytes(g_bytes_new(r.body.data(), r.body.size()));
+void finish(WebKitURISchemeRequest* request, HttpResponse r) {
+  // The body moves into the bytes object; no copy.
+  const std::size_t size = r.body.size();
+  auto* body = new std::vector<std::uint8_t>(std::move(r.body));
+  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), size,
+                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(r.body.size())));
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(r.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : r.headers.fields()) {
@@ -50,7 +54,12 @@ class GtkSchemeResponder final : public SchemeResponder {
 
   void respond(HttpResponse response) override {
     if (done_.exchange(true)) return;
-    runtime_->proxy_ref().post([req = request_, r = std::move(response)] { finish(req.get(), r); });
+    // Requests are finished on the main thread: at once when already there.
+    if (is_main_thread()) {
+      finish(request_.get(), std::move(response));
+    } else {
+      runtime_->proxy_ref().post([req = request_, r = std::move(response)]() mutable { finish(req.get(), std::move(r)); });
+    }
   }
 
   ~GtkSchemeResponder() override {

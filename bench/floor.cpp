@@ -1,0 +1,77 @@
+// The engine's floor: a minimal WebKitGTK program of ours whose ipc scheme handler and message
+// handler answer at once, with no bridge, routing or plugins. The benchmark measures the app against
+// it in the same run. Usage: halyx_bench_floor <page-url> <cert.pem> <host>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void answer(WebKitURISchemeRequest* request, const void* data, gsize size, const char* type) {
+  GBytes* bytes = g_bytes_new(data, size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  soup_message_headers_append(headers, "Content-Type", type);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void on_ipc(WebKitURISchemeRequest* request, gpointer) {
+  static const std::string big = [] {
+    std::string s = "{\"a\":\"" + std::string((1u << 20) - 8, 'x') + "\"}";
+    return s;
+  }();
+  static const std::vector<unsigned char> raw(16u << 20, 7);
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path == "/big") return answer(request, big.data(), big.size(), "application/json");
+  if (path == "/raw16") return answer(request, raw.data(), raw.size(), "application/octet-stream");
+  answer(request, "1", 1, "application/json");
+}
+
+void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer webview) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* text = jsc_value_to_string(value);
+  const std::string script = std::string("window.__floorReply(") + text + ", 1)";
+  g_free(text);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webview), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  gtk_init(&argc, &argv);
+  WebKitWebContext* ctx = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  webkit_web_context_register_uri_scheme(ctx, "ipc", on_ipc, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+  gchar* pem = nullptr;
+  if (g_file_get_contents(argv[2], &pem, nullptr, nullptr)) {
+    GTlsCertificate* cert = g_tls_certificate_new_from_pem(pem, -1, nullptr);
+    if (cert) webkit_web_context_allow_tls_certificate_for_host(ctx, cert, argv[3]);
+    g_free(pem);
+  }
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler(ucm, "ipc");
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* webview = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, "user-content-manager", ucm, nullptr));
+  g_signal_connect(ucm, "script-message-received::ipc", G_CALLBACK(on_message), webview);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1400, 900);  // the size of the app's main window
+  gtk_container_add(GTK_CONTAINER(window), webview);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webview), argv[1]);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

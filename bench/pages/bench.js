@@ -1,0 +1,52 @@
+// Bridge round trips, measured the same way for the app (through window.__HALYX_INTERNALS__.invoke)
+// and for the engine's floor (plain fetch / postMessage answered at once by native code).
+(async function () {
+  const params = new URLSearchParams(location.search);
+  const mode = params.get('mode');
+  const messages = document.title.indexOf('messages') >= 0;
+  const I = window.__HALYX_INTERNALS__;
+  const pending = new Map();
+  let next = 0;
+  window.__floorReply = (id, data) => { const r = pending.get(id); pending.delete(id); r(data); };
+
+  const floorFetch = (path) => fetch('ipc://localhost/' + path, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"value":1}' });
+  const call = mode === 'floor'
+    ? (messages
+        ? () => new Promise((resolve) => { const id = ++next; pending.set(id, resolve); window.webkit.messageHandlers.ipc.postMessage(String(id)); })
+        : () => floorFetch('echo').then((r) => r.json()))
+    : () => I.invoke('echo', { value: 1 });
+  const big = mode === 'floor' ? () => floorFetch('big').then((r) => r.json()) : () => I.invoke('sized', { size: 1 << 20, object: true });
+  const raw = mode === 'floor'
+    ? () => floorFetch('raw16').then((r) => r.arrayBuffer())
+    : () => new Promise((resolve) => {
+        const id = I.transformCallback((m) => { if (m.end) { I.unregisterCallback(id); resolve(); } });
+        I.invoke('channel', { channel: '__CHANNEL__:' + id, sizes: [16 << 20], binary: true });
+      });
+
+  async function sequential(fn, n) {
+    const t0 = performance.now();
+    for (let i = 0; i < n; i++) await fn();
+    return (performance.now() - t0) / n;
+  }
+  async function inflight(fn, width, rounds) {
+    const t0 = performance.now();
+    for (let r = 0; r < rounds; r++) await Promise.all(Array.from({ length: width }, fn));
+    return (width * rounds) / ((performance.now() - t0) / 1000);
+  }
+
+  // Let the first paint (software rendering under Xvfb) finish before measuring, then warm up.
+  await new Promise((ok) => setTimeout(ok, 3000));
+  await sequential(call, 200);
+  const result = { event: 'bench', mode: mode, transport: messages ? 'messages' : 'scheme' };
+  result.sequential_ms = await sequential(call, 1000);
+  // The same bare request in both programs (the app answers it at once with a reading error).
+  if (!messages) result.bare_fetch_ms = await sequential(() => floorFetch('echo').then((r) => r.text()), 1000);
+  result.inflight_per_s = await inflight(call, 256, 8);
+  if (!messages) {
+    await big();
+    result.json_1mib_ms = await sequential(big, 20);
+    await raw();
+    result.raw_16mib_ms = await sequential(raw, 5);
+  }
+  report(result);
+})();
