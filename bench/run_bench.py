@@ -5,9 +5,11 @@ ratios (app / floor) over a few alternating rounds.
 """
 import os
 import re
+import signal
 import statistics
 import subprocess
 import sys
+import time
 import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -26,12 +28,15 @@ def cache_value(name):
 
 def measure(display, server, argv, page):
     server.index = page
-    proc = subprocess.Popen(argv, env=display.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A session of its own, so the program's web and network processes end with it before the next run.
+    proc = subprocess.Popen(argv, env=display.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
     try:
         return server.wait_report(300, lambda r: r.get("event") == "bench")
     finally:
-        proc.kill()
+        os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
+        time.sleep(1)
 
 
 def main():
@@ -46,9 +51,10 @@ def main():
     samples = {}
     try:
         with Display() as display:
-            for _ in range(ROUNDS):
+            for round_number in range(ROUNDS):
                 for page in ("bench.html", "bench_messages.html"):
-                    for mode in ("floor", "app"):
+                    # Alternate which program goes first, so neither always follows the other.
+                    for mode in (("floor", "app") if round_number % 2 == 0 else ("app", "floor")):
                         argv = app if mode == "app" else [floor, f"{address}{page}?mode=floor",
                                                          os.path.join(certs, "cert.pem"), host]
                         r = measure(display, server, argv, page)

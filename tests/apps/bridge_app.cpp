@@ -2,6 +2,8 @@
 // bytes, replies and channel messages of chosen sizes. Used by the end-to-end tests of the
 // transports; it is never part of the product.
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "halyx/app/builder.hpp"
@@ -41,7 +43,13 @@ halyx::CommandTable test_commands() {
                                          [](const Call&, std::vector<std::uint8_t> v) -> Outcome { return v; }),
       command<std::uint32_t, bool>("sized", {"size", "object"},
                                    [](const Call&, std::uint32_t size, bool object) -> Outcome {
-                                     return halyx::JsonText{sized_json(size, object)};
+                                     // Made once per size, as a benchmark's floor serves a ready reply.
+                                     static std::map<std::pair<std::uint32_t, bool>, std::string> made;
+                                     static std::mutex lock;
+                                     std::lock_guard guard(lock);
+                                     auto& text = made[{size, object}];
+                                     if (text.empty()) text = sized_json(size, object);
+                                     return halyx::JsonText{text};
                                    }, halyx::RunOn::Caller),
       command<halyx::ChannelArg, std::vector<std::uint32_t>, bool>(
           "channel", {"channel", "sizes", "binary"},
