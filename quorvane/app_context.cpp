@@ -6,8 +6,21 @@
 
 extern const unsigned char quorvane_default_icon[];
 extern const std::size_t quorvane_default_icon_size;
+#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
+extern const unsigned char quorvane_test_certificate[];
+extern const std::size_t quorvane_test_certificate_size;
+#endif
 
 namespace quorvane {
+
+void apply_build_settings([[maybe_unused]] halyx::Builder& builder) {
+#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
+  // Test and demo builds only: the local server's certificate, trusted for its host alone.
+  builder.trust_test_certificate(
+      std::string(reinterpret_cast<const char*>(quorvane_test_certificate), quorvane_test_certificate_size),
+      kWebAddressHost);
+#endif
+}
 
 halyx::Context generate_context() {
   using namespace halyx::config;

@@ -9,12 +9,7 @@
 #include "halyx/app/builder.hpp"
 #include "halyx/plugins/command.hpp"
 #include "quorvane/app_context.hpp"
-#include "quorvane/build_config.hpp"
 
-#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
-extern const unsigned char quorvane_test_certificate[];
-extern const std::size_t quorvane_test_certificate_size;
-#endif
 
 namespace bj = boost::json;
 using halyx::Call;
@@ -90,10 +85,12 @@ int main(int argc, char** argv) {
     app.evaluate_script("main", "window.__held = (window.__held || []).concat(['second'])");
     return {};
   });
-#ifdef QUORVANE_TRUST_TEST_CERTIFICATE
-  builder.trust_test_certificate(
-      std::string(reinterpret_cast<const char*>(quorvane_test_certificate), quorvane_test_certificate_size),
-      quorvane::kWebAddressHost);
-#endif
-  builder.run(quorvane::generate_context, argc, argv);
+  quorvane::apply_build_settings(builder);
+  builder.run(
+      [] {
+        auto ctx = quorvane::generate_context();
+        ctx.config.windows[0].zoom_hotkeys_enabled = true;  // the zoom keys script is checked here too
+        return ctx;
+      },
+      argc, argv);
 }

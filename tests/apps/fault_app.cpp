@@ -24,6 +24,7 @@ class FailingPlugin : public halyx::Plugin {
 int main(int argc, char** argv) {
   const std::string fault = argc > 1 ? argv[1] : "";
   halyx::Builder builder;
+  quorvane::apply_build_settings(builder);
   halyx::ContextFactory context = quorvane::generate_context;
 
   if (fault == "context-thread") {

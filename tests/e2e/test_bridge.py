@@ -180,6 +180,24 @@ class MessageTransport(E2ETestCase):
         self.assertEqual(lines, ['halyx: dropped a call whose invoke key did not match (received "evil\\nthread faulted")'])
         self.assertNotIn("\nthread faulted", app.stderr())
 
+
+class PageScripts(E2ETestCase):
+    def test_zoom_keys_when_the_web_view_enables_them(self):
+        self.serve_root("zoom.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("zoom")["results"]
+        self.assertEqual(len(r["down"]), 5)
+        self.assertAlmostEqual(r["down"][0], 0.8)
+        self.assertEqual(r["down"][-1], 0.2)  # clamped, never 0 or below
+        self.assertEqual(r["up"], [10])
+        self.assertEqual(r["reset"], [1])
+        self.assertEqual(len(r["others"]), 1)  # "+" with Ctrl; other keys and unmodified ones change nothing
+        self.assertAlmostEqual(r["others"][0], 1.2)
+        self.assertAlmostEqual(r["wheel"][0][0], 1.0)  # a zero deltaY lowers the level
+        self.assertTrue(r["wheel"][1])
+        # The table does not allow the command, so the zoom itself is refused.
+        self.assertEqual(r["refused"], {"err": "Command plugin:webview|set_webview_zoom not allowed by ACL"})
+
     def test_reload_with_a_call_in_flight(self):
         self.serve_root("reload.html")
         self.launch(binary=CONFIG["bridge_app"])
