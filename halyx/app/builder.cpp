@@ -158,6 +158,8 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   const int code = (*runtime)->run(lifecycle);
 
   // After the exit event: release what was held for pages, then end with the requested code.
+  manager->windows.release_resources();
+  manager->app_resources.clear();
   manager->runtime = nullptr;
   std::fflush(stdout);
   std::fflush(stderr);

@@ -1,6 +1,8 @@
 #pragma once
 // The application manager: the shared state every part reaches through an application handle.
 #include <algorithm>
+#include <future>
+#include <type_traits>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "halyx/app/context.hpp"
+#include "halyx/app/resources.hpp"
 #include "halyx/app/state.hpp"
 #include "halyx/platform/platform.hpp"
 #include "halyx/plugins/plugin.hpp"
@@ -24,6 +27,8 @@ struct WebviewInfo {
   std::string window_label;
   // The web view's window origin, fixed from its start address: scheme://host[:port], or "null".
   std::string origin;
+  // Native objects held for the web view's pages; released with the web view.
+  std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
 };
 
 // The open windows by label, with their web views.
@@ -35,9 +40,27 @@ class WindowRegistry {
   }
   bool add(const std::string& window_label, const std::string& webview_label, std::string origin) {
     std::lock_guard lock(mu_);
-    if (!windows_.emplace(window_label, std::vector<std::string>{webview_label}).second) return false;
+    if (!windows_.emplace(window_label, WindowInfo{{webview_label}, std::make_shared<ResourceTable>()}).second) {
+      return false;
+    }
     webviews_[webview_label] = WebviewInfo{window_label, std::move(origin)};
     return true;
+  }
+  // The resource table of a window, or nothing when there is no such window.
+  std::shared_ptr<ResourceTable> window_resources(const std::string& label) const {
+    std::lock_guard lock(mu_);
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.resources;
+  }
+  // Releases what every window and web view holds for pages.
+  void release_resources() {
+    std::vector<std::shared_ptr<ResourceTable>> tables;
+    {
+      std::lock_guard lock(mu_);
+      for (auto& [_, w] : windows_) tables.push_back(w.resources);
+      for (auto& [_, v] : webviews_) tables.push_back(v.resources);
+    }
+    for (auto& t : tables) t->clear();
   }
   std::optional<WebviewInfo> webview(const std::string& label) const {
     std::lock_guard lock(mu_);
@@ -49,7 +72,7 @@ class WindowRegistry {
   std::size_t remove(const std::string& label) {
     std::lock_guard lock(mu_);
     if (auto it = windows_.find(label); it != windows_.end()) {
-      for (const auto& w : it->second) webviews_.erase(w);
+      for (const auto& w : it->second.webviews) webviews_.erase(w);
       windows_.erase(it);
     }
     return windows_.size();
@@ -63,7 +86,11 @@ class WindowRegistry {
 
  private:
   mutable std::mutex mu_;
-  std::map<std::string, std::vector<std::string>> windows_;
+  struct WindowInfo {
+    std::vector<std::string> webviews;
+    std::shared_ptr<ResourceTable> resources;
+  };
+  std::map<std::string, WindowInfo> windows_;
   std::map<std::string, WebviewInfo> webviews_;
 };
 
@@ -83,6 +110,7 @@ struct Manager {
   // command and then owns the reply.
   std::function<bool(Call&)> app_command_handler;
   WindowRegistry windows;
+  ResourceTable app_resources;  // native objects held for pages, application-wide
   StateStore state;
 
   // Set once the native runtime exists. The runtime itself is used on the main thread only; any
@@ -110,6 +138,35 @@ class AppHandle {
     });
   }
   bool on_main_thread() const { return std::this_thread::get_id() == m_->main_thread; }
+
+  // Runs `fn(runtime)` on the main thread and waits for its result (at once when already there).
+  // For handlers on the task pool; fails once the event loop has ended.
+  template <class F>
+  auto run_on_main(F fn) const -> Result<decltype(fn(std::declval<platform::Runtime&>()))> {
+    using T = decltype(fn(std::declval<platform::Runtime&>()));
+    if (on_main_thread()) {
+      if (!m_->runtime) return fail("the application has ended");
+      if constexpr (std::is_void_v<T>) {
+        fn(*m_->runtime);
+        return {};
+      } else {
+        return fn(*m_->runtime);
+      }
+    }
+    auto done = std::make_shared<std::promise<Result<T>>>();
+    auto future = done->get_future();
+    const bool posted = post([m = m_, done, fn = std::move(fn)]() mutable {
+      if (!m->runtime) return done->set_value(fail("the application has ended"));
+      if constexpr (std::is_void_v<T>) {
+        fn(*m->runtime);
+        done->set_value(Result<T>{});
+      } else {
+        done->set_value(fn(*m->runtime));
+      }
+    });
+    if (!posted) return fail("the application has ended");
+    return future.get();
+  }
 
  private:
   std::shared_ptr<Manager> m_;

@@ -2,6 +2,8 @@
 // The platform layer: everything the portable core asks of the native toolkit. The core sees only
 // this interface; each backend (gtk/, later cocoa/) implements it in its own folder, and only the
 // factory (runtime_factory.cpp) knows which backend is built.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +108,19 @@ class Runtime {
   // view's first page has committed are held and run, in order, when it commits. Returns false when
   // there is no such web view.
   virtual bool evaluate_script(const std::string& webview_label, const std::string& script) = 0;
+
+  // Application-wide, main thread only.
+  // Shows or hides the application with all its windows.
+  virtual void set_application_visible(bool visible) = 0;
+  // Forces a light or dark appearance on the whole application; nothing follows the system.
+  virtual void set_application_theme(std::optional<config::Theme> theme) = 0;
+  // Shows or hides the application's icon among running applications (the Dock on macOS, the task
+  // bar elsewhere), keeping the focused window focused.
+  virtual void set_dock_visible(bool visible) = 0;
+  // The persistent website data stores made for data store identifiers.
+  virtual std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() = 0;
+  // Deletes one such store; `done` runs on the main thread with the outcome.
+  virtual void remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) = 0;
 };
 
 // Creates the native runtime of the backend this build carries. Must be called on the main thread.

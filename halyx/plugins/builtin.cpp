@@ -30,10 +30,7 @@ std::vector<std::unique_ptr<Plugin>> builtin_plugins() {
   using bridge::render;
   using bridge::script_source;
   std::vector<std::unique_ptr<Plugin>> out;
-  out.push_back(std::make_unique<ScriptedPlugin>("path", [](const PlatformProfile& p) {
-    return render(script_source("path_plugin"),
-                  {{"__TEMPLATE_sep__", js_text(p.path_separator)}, {"__TEMPLATE_delimiter__", js_text(p.path_delimiter)}});
-  }));
+  out.push_back(make_path_plugin());
   out.push_back(std::make_unique<ScriptedPlugin>("event", [](const PlatformProfile&) {
     return render(script_source("event_plugin"),
                   {{"__RAW_unregister_listener_function__", std::string(script_source("unregister_listener"))}});
@@ -43,7 +40,10 @@ std::vector<std::unique_ptr<Plugin>> builtin_plugins() {
   }));
   out.push_back(std::make_unique<ScriptedPlugin>(
       "webview", [](const PlatformProfile&) { return std::string(script_source("webview_print")); }));
-  for (const char* name : {"app", "resources", "image", "menu"}) out.push_back(std::make_unique<Plugin>(name));
+  out.push_back(make_app_plugin());
+  out.push_back(make_resources_plugin());
+  out.push_back(make_image_plugin());
+  out.push_back(std::make_unique<Plugin>("menu"));
   return out;
 }
 

@@ -14,4 +14,14 @@ std::unique_ptr<Plugin> channel_plugin();
 
 inline constexpr const char* kChannelPluginName = "__HALYX_CHANNEL__";
 
+// The built-in plugins with commands, each in its own folder.
+std::unique_ptr<Plugin> make_app_plugin();
+std::unique_ptr<Plugin> make_path_plugin();
+std::unique_ptr<Plugin> make_image_plugin();
+std::unique_ptr<Plugin> make_resources_plugin();
+
+// The package kind named by the executable's bundle type marker ("app" unless a packaging step
+// rewrote it).
+std::string bundle_type_from_marker(std::string_view marker);
+
 }  // namespace halyx

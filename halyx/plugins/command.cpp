@@ -8,6 +8,11 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(message);
 }
 
+std::shared_ptr<ResourceTable> webview_resources(const Call& call) {
+  if (auto info = call.app.manager().windows.webview(call.webview_label)) return info->resources;
+  return std::make_shared<ResourceTable>();
+}
+
 Status ArgReader::lookup(std::string_view key, const boost::json::value*& out) const {
   out = nullptr;
   if (!std::holds_alternative<boost::json::value>(call_.payload)) {

@@ -52,6 +52,9 @@ struct RawBody {
   bridge::Payload payload;
 };
 
+// The calling web view's resource table (an empty one when the web view is gone).
+std::shared_ptr<ResourceTable> webview_resources(const Call& call);
+
 // "invalid args `<key>` for command `<command>`: <message>"
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message);
 

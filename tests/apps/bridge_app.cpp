@@ -90,6 +90,14 @@ int main(int argc, char** argv) {
       [] {
         auto ctx = quorvane::generate_context();
         ctx.config.windows[0].zoom_hotkeys_enabled = true;  // the zoom keys script is checked here too
+        // App commands the product's table does not grant, granted here so that tests reach them.
+        ctx.access_table = halyx::acl::build_access_table(
+            halyx::acl::core_catalogue(),
+            {halyx::acl::Capability{"main-capability", {halyx::acl::ExecutionContext::Kind::Local, {}}, {"main"}, {},
+                                    {"core:default", "core:app:allow-default-window-icon", "core:app:allow-app-hide",
+                                     "core:app:allow-app-show", "core:app:allow-set-app-theme",
+                                     "core:app:allow-set-dock-visibility", "core:app:allow-fetch-data-store-identifiers",
+                                     "core:app:allow-remove-data-store"}}});
         return ctx;
       },
       argc, argv);

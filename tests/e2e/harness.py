@@ -154,6 +154,12 @@ class E2ETestCase(unittest.TestCase):
         for app in self.apps:
             app.stop()
 
+    def display_tmp(self):
+        """A folder for this test, removed afterwards."""
+        path = tempfile.mkdtemp(prefix="e2e-test-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
     def serve_root(self, page):
         """Serves pages/<page> as "/", the main window's address."""
         self.server.index = page

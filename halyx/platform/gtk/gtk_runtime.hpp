@@ -41,6 +41,11 @@ class GtkRuntime final : public Runtime {
   void register_scheme(const std::string& scheme, SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   bool evaluate_script(const std::string& webview_label, const std::string& script) override;
+  void set_application_visible(bool visible) override;
+  void set_application_theme(std::optional<config::Theme> theme) override;
+  void set_dock_visible(bool visible) override;
+  std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() override;
+  void remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) override;
 
   // The label of the web view (set when it is created), or empty.
   static std::string label_of(WebKitWebView* webview);
@@ -54,6 +59,9 @@ class GtkRuntime final : public Runtime {
   // The web context a web view with these settings shares with its like: the default store, an
   // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
   Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
+  // Where the persistent store of a data store identifier lives.
+  std::string data_store_folder() const;
+  std::string data_store_path(const std::array<std::uint8_t, 16>& id) const;
   void prepare_context(WebKitWebContext* ctx);
 
   // Gives a new web view the bridge's own plumbing: the ipc message channel, held scripts, its label.

@@ -83,13 +83,7 @@ Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c)
     data_dir = *c.data_directory;
   } else if (c.data_store_identifier) {
     // A separate persistent store per identifier, beside the application's default store.
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (auto b : *c.data_store_identifier) {
-      hex += kHex[b >> 4];
-      hex += kHex[b & 15];
-    }
-    data_dir = std::string(g_get_user_data_dir()) + "/" + options_.application_id + "/data-stores/" + hex;
+    data_dir = data_store_path(*c.data_store_identifier);
   }
   const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
   const std::string key = (c.incognito ? "ephemeral" : "persistent:" + data_dir) + "|" + proxy;

@@ -1,0 +1,124 @@
+// The app plugin: the application's identity, showing and hiding it, its appearance, its Dock (task
+// bar) presence and the web view's data stores.
+#include <array>
+
+#include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/command.hpp"
+
+namespace halyx {
+namespace bj = boost::json;
+
+namespace {
+
+// The package kind marker. A packaging step may overwrite these 27 bytes in the executable file, so
+// the text is read at run time through a volatile object, never folded in by the compiler.
+[[gnu::used]] volatile const char kBundleTypeMarker[28] = "__HALYX_BUNDLE_TYPE_VAR_UNK";
+
+// A theme name argument: "dark" in any case is dark, any other text light; null follows the system.
+struct ThemeArg {
+  config::Theme theme;
+};
+
+}  // namespace
+
+template <>
+struct json::Decoder<ThemeArg> {
+  static Result<ThemeArg> decode(const boost::json::value& v) {
+    if (!v.is_string()) return fail(invalid_type(v, "a theme name"));
+    return ThemeArg{config::parse_theme(v.get_string())};
+  }
+};
+
+std::string bundle_type_from_marker(std::string_view marker) {
+  constexpr std::string_view kPrefix = "__HALYX_BUNDLE_TYPE_VAR_";
+  if (marker.size() == 27 && marker.substr(0, kPrefix.size()) == kPrefix) {
+    const std::string_view kind = marker.substr(kPrefix.size());
+    if (kind == "DEB") return "deb";
+    if (kind == "RPM") return "rpm";
+    if (kind == "APP") return "appimage";
+    if (kind == "MSI") return "msi";
+    if (kind == "NSS") return "nsis";
+  }
+  return "app";
+}
+
+std::string bundle_type() {
+  char marker[27];
+  for (std::size_t i = 0; i < sizeof marker; ++i) marker[i] = kBundleTypeMarker[i];
+  return bundle_type_from_marker(std::string_view(marker, sizeof marker));
+}
+
+std::unique_ptr<Plugin> make_app_plugin() {
+  auto main_thread = [](auto fn) {
+    return [fn](const Call& call, auto... args) -> Outcome {
+      auto done = call.app.run_on_main([&](platform::Runtime& rt) { fn(rt, args...); });
+      if (!done) return error_text(done.error());
+      return bj::value(nullptr);
+    };
+  };
+  return std::make_unique<Plugin>(
+      "app",
+      CommandTable({
+          command<>("name", {}, [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.name); },
+                    RunOn::Caller),
+          command<>("version", {},
+                    [](const Call& c) -> Outcome {
+                      return bj::value(c.app.context().package_info.version.to_string());
+                    },
+                    RunOn::Caller),
+          command<>("identifier", {},
+                    [](const Call& c) -> Outcome { return bj::value(c.app.config().identity.identifier); },
+                    RunOn::Caller),
+          command<>("halyx_version", {}, [](const Call&) -> Outcome { return bj::value(HALYX_VERSION); },
+                    RunOn::Caller),
+          command<>("bundle_type", {}, [](const Call&) -> Outcome { return bj::value(bundle_type()); }, RunOn::Caller),
+          command<>("supports_multiple_windows", {}, [](const Call&) -> Outcome { return bj::value(true); },
+                    RunOn::Caller),
+          command<>("app_show", {}, main_thread([](platform::Runtime& rt) { rt.set_application_visible(true); })),
+          command<>("app_hide", {}, main_thread([](platform::Runtime& rt) { rt.set_application_visible(false); })),
+          command<std::optional<ThemeArg>>(
+              "set_app_theme", {"theme"},
+              main_thread([](platform::Runtime& rt, const std::optional<ThemeArg>& theme) {
+                rt.set_application_theme(theme ? std::optional<config::Theme>(theme->theme) : std::nullopt);
+              })),
+          command<bool>("set_dock_visibility", {"visible"},
+                        main_thread([](platform::Runtime& rt, bool visible) { rt.set_dock_visible(visible); })),
+          command<>("default_window_icon", {},
+                    [](const Call& call) -> Outcome {
+                      const config::Image& icon = call.app.context().default_window_icon;
+                      if (icon.rgba.empty()) return bj::value(nullptr);
+                      // A fresh copy each time: closing one id leaves the others.
+                      auto rid = webview_resources(call)->add(std::make_shared<ImageResource>(icon));
+                      if (!rid) return error_text(rid.error());
+                      return bj::value(*rid);
+                    }),
+          command<>("fetch_data_store_identifiers", {},
+                    [](const Call& call) -> Outcome {
+                      auto ids = call.app.run_on_main([](platform::Runtime& rt) { return rt.data_store_identifiers(); });
+                      if (!ids) return error_text(ids.error());
+                      bj::array out;
+                      for (const auto& id : *ids) {
+                        bj::array bytes;
+                        for (auto b : id) bytes.push_back(b);
+                        out.push_back(std::move(bytes));
+                      }
+                      return bj::value(std::move(out));
+                    }),
+          command<std::array<std::uint8_t, 16>>(
+              "remove_data_store", {"uuid"},
+              [](const Call& call, std::array<std::uint8_t, 16> uuid) -> Outcome {
+                // Waits for the system to finish before answering.
+                auto done = std::make_shared<std::promise<Status>>();
+                auto future = done->get_future();
+                auto queued = call.app.run_on_main([&](platform::Runtime& rt) {
+                  rt.remove_data_store(uuid, [done](Status st) { done->set_value(std::move(st)); });
+                });
+                if (!queued) return error_text(queued.error());
+                Status st = future.get();
+                if (!st) return error_text(st.error());
+                return bj::value(nullptr);
+              }),
+      }));
+}
+
+}  // namespace halyx

@@ -1,0 +1,41 @@
+#pragma once
+// The image value: the JSON forms in which page script names or passes an image.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "halyx/app/resources.hpp"
+#include "halyx/config/app_config.hpp"
+#include "halyx/core/json_read.hpp"
+
+namespace halyx {
+
+struct ImagePath {
+  std::string path;
+};
+struct ImageFileBytes {
+  std::vector<std::uint8_t> bytes;
+};
+struct ImageResourceId {
+  std::uint32_t rid;
+};
+
+// Tried in this order: a file path, a file's raw bytes, a resource id, an RGBA object.
+using ImageValue = std::variant<ImagePath, ImageFileBytes, ImageResourceId, config::Image>;
+
+Result<ImageValue> parse_image_value(const boost::json::value& v);
+
+// The image a value names: RGBA objects as they are, resource ids looked up in `table`; file paths and
+// file bytes are refused (this application decodes no image files).
+Result<config::Image> to_image(const ImageValue& value, const ResourceTable& table);
+
+// The checks an image passes before it becomes a window or menu icon.
+Status validate_icon(const config::Image& image);
+
+}  // namespace halyx
+
+template <>
+struct halyx::json::Decoder<halyx::ImageValue> {
+  static halyx::Result<halyx::ImageValue> decode(const boost::json::value& v) { return halyx::parse_image_value(v); }
+};
