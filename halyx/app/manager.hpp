@@ -17,6 +17,7 @@
 #include "halyx/app/resources.hpp"
 #include "halyx/app/state.hpp"
 #include "halyx/platform/platform.hpp"
+#include "halyx/plugins/event/event_bus.hpp"
 #include "halyx/plugins/plugin.hpp"
 
 namespace halyx {
@@ -77,6 +78,13 @@ class WindowRegistry {
     }
     return windows_.size();
   }
+  // Runs `fn(webviews)` under the registry's lock (the set of web views is taken before the event
+  // bus's registry).
+  template <class F>
+  void with_webviews(F&& fn) const {
+    std::lock_guard lock(mu_);
+    fn(webviews_);
+  }
   std::vector<std::string> labels() const {
     std::lock_guard lock(mu_);
     std::vector<std::string> out;
@@ -97,7 +105,7 @@ class WindowRegistry {
 struct Manager {
   Manager(Context ctx, std::string key, std::string transport)
       : context(std::move(ctx)), invoke_key(std::move(key)), transport_script(std::move(transport)),
-        pool(std::max(2u, std::thread::hardware_concurrency())) {}
+        pool(std::max(2u, std::thread::hardware_concurrency())), events(*this) {}
   ~Manager() { pool.join(); }
 
   const Context context;         // read-only after start-up
@@ -111,6 +119,7 @@ struct Manager {
   std::function<bool(Call&)> app_command_handler;
   WindowRegistry windows;
   ResourceTable app_resources;  // native objects held for pages, application-wide
+  EventBus events;
   StateStore state;
 
   // Set once the native runtime exists. The runtime itself is used on the main thread only; any
@@ -118,6 +127,13 @@ struct Manager {
   platform::Runtime* runtime = nullptr;
   std::shared_ptr<platform::Proxy> proxy;
   std::thread::id main_thread;
+
+  // Runs script in the web view (held until its first page commits); false once the loop has ended.
+  bool evaluate_script(const std::string& webview_label, std::string script) {
+    return proxy && proxy->post([this, webview_label, script = std::move(script)] {
+      if (runtime) runtime->evaluate_script(webview_label, script);
+    });
+  }
 };
 
 // A cheap, copyable reference to the application manager.
@@ -133,10 +149,9 @@ class AppHandle {
   void spawn(std::function<void()> task) const { boost::asio::post(m_->pool, std::move(task)); }
   // Runs script in the web view (held until its first page commits); false once the loop has ended.
   bool evaluate_script(const std::string& webview_label, std::string script) const {
-    return post([m = m_, webview_label, script = std::move(script)] {
-      if (m->runtime) m->runtime->evaluate_script(webview_label, script);
-    });
+    return m_->evaluate_script(webview_label, std::move(script));
   }
+  EventBus& events() const { return m_->events; }
   bool on_main_thread() const { return std::this_thread::get_id() == m_->main_thread; }
 
   // Runs `fn(runtime)` on the main thread and waits for its result (at once when already there).

@@ -24,6 +24,9 @@ HALYX_SCRIPT(halyx_js_unregister_listener)
 HALYX_SCRIPT(halyx_js_webview_print)
 HALYX_SCRIPT(halyx_js_drag_region)
 HALYX_SCRIPT(halyx_js_zoom_hotkeys)
+HALYX_SCRIPT(halyx_js_event_dispatch)
+HALYX_SCRIPT(halyx_js_event_listen)
+HALYX_SCRIPT(halyx_js_event_emit)
 #undef HALYX_SCRIPT
 
 namespace halyx::bridge {
@@ -42,6 +45,7 @@ const Source kSources[] = {
     HALYX_SOURCE(pattern),        HALYX_SOURCE(ipc_dispatcher), HALYX_SOURCE(core),
     HALYX_SOURCE(path_plugin),    HALYX_SOURCE(event_plugin),  HALYX_SOURCE(unregister_listener),
     HALYX_SOURCE(webview_print),  HALYX_SOURCE(drag_region),   HALYX_SOURCE(zoom_hotkeys),
+    HALYX_SOURCE(event_dispatch), HALYX_SOURCE(event_listen),  HALYX_SOURCE(event_emit),
 };
 #undef HALYX_SOURCE
 
@@ -111,7 +115,8 @@ std::vector<platform::UserScript> bootstrap_scripts(const AppHandle& app, const 
                           {"__RAW_webview_label__", boost::json::serialize(boost::json::string(w.webview_label))}}),
                   true});
   list.push_back({render_bundle(config.security.freeze_prototype,
-                                boost::json::object{{"pattern", config.security.pattern}}, ""),
+                                boost::json::object{{"pattern", config.security.pattern}},
+                                script_source("event_dispatch")),
                   true});
 
   // Each plugin's page script, in registration order, in a function scope of its own.

@@ -13,6 +13,7 @@ class Lifecycle final : public platform::EventHandler {
   void on_ready() override;
   bool on_close_requested(const std::string& label) override;
   void on_destroyed(const std::string& label) override;
+  void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
 
  private:
   AppHandle app_;

@@ -1,5 +1,6 @@
 #include "halyx/desktop/windows.hpp"
 
+#include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
 
 #include "halyx/bridge/content_scheme.hpp"
@@ -39,6 +40,9 @@ Status create_window(const AppHandle& app, const config::WindowConfig& record,
     m.windows.remove(record.label);
     return st;
   }
+  const std::string label_json = boost::json::serialize(boost::json::value{{"label", record.label}});
+  (void)app.events().emit_all("halyx://window-created", label_json);
+  (void)app.events().emit_all("halyx://webview-created", label_json);
   return {};
 }
 

@@ -62,6 +62,16 @@ struct RuntimeOptions {
 #endif
 };
 
+// A change of a window that pages hear about, in physical pixels.
+struct WindowEvent {
+  enum class Kind { Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged };
+  Kind kind = Kind::Resized;
+  std::uint32_t width = 0, height = 0;  // Resized, ScaleChanged: the inner size
+  std::int32_t x = 0, y = 0;            // Moved: the window's position on the screen
+  double scale_factor = 1;              // ScaleChanged
+  bool dark = false;                    // ThemeChanged
+};
+
 // What the native side reports to the core. Always called on the main thread.
 class EventHandler {
  public:
@@ -72,6 +82,8 @@ class EventHandler {
   virtual bool on_close_requested(const std::string& label) = 0;
   // A window is gone; its label is free again.
   virtual void on_destroyed(const std::string& label) = 0;
+  // A window was resized, moved, focused, blurred, changed scale or appearance.
+  virtual void on_window_event(const std::string& label, const WindowEvent& event) = 0;
 };
 
 // Posts work to the main thread from any thread. Work posted after the loop has ended is dropped.

@@ -31,10 +31,7 @@ std::vector<std::unique_ptr<Plugin>> builtin_plugins() {
   using bridge::script_source;
   std::vector<std::unique_ptr<Plugin>> out;
   out.push_back(make_path_plugin());
-  out.push_back(std::make_unique<ScriptedPlugin>("event", [](const PlatformProfile&) {
-    return render(script_source("event_plugin"),
-                  {{"__RAW_unregister_listener_function__", std::string(script_source("unregister_listener"))}});
-  }));
+  out.push_back(make_event_plugin());
   out.push_back(std::make_unique<ScriptedPlugin>("window", [](const PlatformProfile& p) {
     return render(script_source("drag_region"), {{"__TEMPLATE_os_name__", js_text(p.os_name)}});
   }));

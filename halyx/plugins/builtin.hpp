@@ -16,6 +16,7 @@ inline constexpr const char* kChannelPluginName = "__HALYX_CHANNEL__";
 
 // The built-in plugins with commands, each in its own folder.
 std::unique_ptr<Plugin> make_app_plugin();
+std::unique_ptr<Plugin> make_event_plugin();
 std::unique_ptr<Plugin> make_path_plugin();
 std::unique_ptr<Plugin> make_image_plugin();
 std::unique_ptr<Plugin> make_resources_plugin();

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,6 +28,8 @@ struct WindowHost {
   std::optional<std::vector<std::string>> pending_scripts = std::vector<std::string>{};
   // Scheme requests that will never be answered stay open until the web view goes.
   std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
+  // The last size and position reported, so that only changes are.
+  int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
 };
 
 class GtkRuntime final : public Runtime {
@@ -71,6 +75,12 @@ class GtkRuntime final : public Runtime {
   static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer self);
 
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_focus_out(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void on_scale_factor(GObject* widget, GParamSpec* pspec, gpointer self);
+  static void on_theme(GObject* settings, GParamSpec* pspec, gpointer self);
+  void report(GtkWidget* window, const WindowEvent& event);
   static void on_destroy(GtkWidget* widget, gpointer self);
   WindowHost* host_of(GtkWidget* window);
 

@@ -265,6 +265,10 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
                         G_CONNECT_AFTER);
   g_signal_connect(window.get(), "delete-event", G_CALLBACK(&GtkRuntime::on_delete_event), this);
   g_signal_connect(window.get(), "destroy", G_CALLBACK(&GtkRuntime::on_destroy), this);
+  g_signal_connect(window.get(), "configure-event", G_CALLBACK(&GtkRuntime::on_configure), this);
+  g_signal_connect(window.get(), "focus-in-event", G_CALLBACK(&GtkRuntime::on_focus_in), this);
+  g_signal_connect(window.get(), "focus-out-event", G_CALLBACK(&GtkRuntime::on_focus_out), this);
+  g_signal_connect(window.get(), "notify::scale-factor", G_CALLBACK(&GtkRuntime::on_scale_factor), this);
 
   gtk_container_add(GTK_CONTAINER(w), GTK_WIDGET(webview.get()));
   gtk_widget_show(GTK_WIDGET(webview.get()));
