@@ -105,6 +105,10 @@ class Runtime {
   // Main thread only. Ends the loop; run() then returns `code`.
   virtual void request_exit(int code) = 0;
 
+  // Main thread only. Quits at once: no close requests, no destroyed events; run() returns 0.
+  // The system's own quit requests (on Linux, SIGTERM, SIGINT and SIGHUP) take this path too.
+  virtual void quit() = 0;
+
   // Main thread only. Creates the window and its web view and shows it as the record says.
   virtual Status create_window(const WindowRequest& request) = 0;
 

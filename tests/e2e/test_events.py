@@ -1,4 +1,5 @@
 """The event bus and the window lifecycle, from a page in the real main window."""
+import signal
 import unittest
 
 from harness import E2ETestCase, wait_until
@@ -61,10 +62,28 @@ class Events(E2ETestCase):
         self.assertIsNone(app.proc.poll())
         self.assertTrue(self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split())
 
+        # The system's quit request ends the application at once with 0, asking no page.
+        self.server.reports = type(self.server.reports)()
+        app.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(app.wait(20), 0)
+        self.assertRaises(TimeoutError, self.report, "native", 1)
+
     def test_an_any_listener_alone_does_not_keep_the_window_open(self):
         self.serve_root("events_any_close.html")
         app = self.launch()
         self.report("ready")
+        app.window().close()
+        self.assertEqual(app.wait(20), 0)
+
+
+    def test_concurrent_emits_and_a_reload_lose_nothing_and_keep_order(self):
+        self.serve_root("stress.html")
+        app = self.launch()
+        r = self.report("stress", timeout=60)
+        self.assertEqual(r["failures"], 0)
+        self.assertEqual(r["counts"], [300] * 4)  # every live listener got every emission
+        self.assertTrue(r["sameOrder"])  # in one order, the order the emissions were made in
+        self.assertTrue(r["complete"])
         app.window().close()
         self.assertEqual(app.wait(20), 0)
 

@@ -1,6 +1,10 @@
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 #include "halyx/platform/gtk/gtk_proxy.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
+
 #include <cassert>
 
 namespace halyx::platform::gtk {
@@ -95,11 +99,20 @@ int GtkRuntime::run(EventHandler& handler) {
   running_ = true;
   // Launching has finished once the loop runs: the ready event is the first thing it delivers.
   proxy_->post([this] { handler_->on_ready(); });
+  // The system asks the application to quit (logging out, a service manager stopping it).
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(sig, [](gpointer self) -> gboolean {
+      static_cast<GtkRuntime*>(self)->quit();
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
   gtk_main();
   running_ = false;
   proxy_->close();
   return exit_code_;
 }
+
+void GtkRuntime::quit() { request_exit(0); }
 
 void GtkRuntime::request_exit(int code) {
   assert(is_main_thread());

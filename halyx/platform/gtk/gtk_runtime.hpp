@@ -40,6 +40,7 @@ class GtkRuntime final : public Runtime {
   std::shared_ptr<Proxy> proxy() override;
   int run(EventHandler& handler) override;
   void request_exit(int code) override;
+  void quit() override;
   Status create_window(const WindowRequest& request) override;
   void destroy_window(const std::string& label) override;
   void register_scheme(const std::string& scheme, SchemeHandler handler) override;
