@@ -23,9 +23,19 @@ bool Lifecycle::on_close_requested(const std::string& label) {
 void Lifecycle::on_destroyed(const std::string& label) {
   Manager& m = app_.manager();
   (void)m.events.emit_to_window(label, "halyx://destroyed", "null");
+  m.menu_events.forget_window(label);
   if (m.windows.remove(label) == 0) {
     // The last window is gone: the application asks to exit, and nothing prevents it.
     m.runtime->request_exit(0);
+  }
+}
+
+void Lifecycle::on_menu_event(const std::string& item_id) {
+  Manager& m = app_.manager();
+  for (const auto& handler : m.menu_events.app_handlers()) handler(item_id);
+  for (const auto& [label, handlers] : m.menu_events.window_handlers()) {
+    if (!m.windows.contains(label)) continue;  // windows that no longer exist are skipped
+    for (const auto& handler : handlers) handler(label, item_id);
   }
 }
 

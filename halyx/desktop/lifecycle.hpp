@@ -14,6 +14,7 @@ class Lifecycle final : public platform::EventHandler {
   bool on_close_requested(const std::string& label) override;
   void on_destroyed(const std::string& label) override;
   void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
+  void on_menu_event(const std::string& item_id) override;
 
  private:
   AppHandle app_;

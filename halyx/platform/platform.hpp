@@ -84,6 +84,8 @@ class EventHandler {
   virtual void on_destroyed(const std::string& label) = 0;
   // A window was resized, moved, focused, blurred, changed scale or appearance.
   virtual void on_window_event(const std::string& label, const WindowEvent& event) = 0;
+  // A menu item that sends menu events was activated.
+  virtual void on_menu_event(const std::string& item_id) = 0;
 };
 
 // Posts work to the main thread from any thread. Work posted after the loop has ended is dropped.

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "halyx/desktop/lifecycle.hpp"
+
+using namespace halyx;
+
+TEST(Lifecycle, MenuEventsReachAppHandlersThenLiveWindows) {
+  auto manager = std::make_shared<Manager>(Context{}, "key", "");
+  AppHandle app(manager);
+  manager->windows.add("main", "main", "https://a");
+  manager->windows.add("second", "second", "https://a");
+  std::vector<std::string> heard;
+  manager->menu_events.add([&](const std::string& id) { heard.push_back("app:" + id); });
+  manager->menu_events.add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
+  manager->menu_events.add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
+  desktop::Lifecycle lifecycle(app, {});
+  lifecycle.on_menu_event("7");
+  EXPECT_EQ(heard, (std::vector<std::string>{"app:7", "main:7"}));
+}
+
+TEST(EventBus, TargetsMatchAsTheTablesSay) {
+  auto manager = std::make_shared<Manager>(Context{}, "key", "");
+  EventBus& bus = manager->events;
+  std::vector<std::string> heard;
+  auto listen = [&](EventTarget t, std::string tag) {
+    bus.listen_native("e", std::move(t), [&heard, tag](const std::string&, const std::string&) { heard.push_back(tag); });
+  };
+  using K = EventTarget::Kind;
+  listen({K::Any, ""}, "any");
+  listen({K::AnyLabel, "m"}, "anylabel");
+  listen({K::App, ""}, "app");
+  listen({K::Window, "m"}, "window");
+  listen({K::Webview, "m"}, "webview");
+  listen({K::WebviewWindow, "m"}, "webviewwindow");
+  listen({K::Window, "other"}, "other");
+  const auto run = [&](auto emit) {
+    heard.clear();
+    EXPECT_TRUE(emit());
+    return heard;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(run([&] { return bus.emit_all("e", "null"); }).size(), 7u);
+  EXPECT_EQ(run([&] { return bus.emit_to({K::AnyLabel, "m"}, "e", "1"); }),
+            (V{"any", "anylabel", "window", "webview", "webviewwindow"}));
+  EXPECT_EQ(run([&] { return bus.emit_to({K::App, ""}, "e", "1"); }), (V{"any", "app"}));
+  EXPECT_EQ(run([&] { return bus.emit_to({K::Window, "m"}, "e", "1"); }), (V{"any", "anylabel", "window"}));
+  EXPECT_EQ(run([&] { return bus.emit_to({K::Webview, "m"}, "e", "1"); }), (V{"any", "anylabel", "webview"}));
+  EXPECT_EQ(run([&] { return bus.emit_to({K::WebviewWindow, "m"}, "e", "1"); }), (V{"any", "anylabel", "webviewwindow"}));
+  EXPECT_EQ(run([&] { return bus.emit_to_window("m", "e", "1"); }), (V{"any", "window", "webviewwindow"}));
+  EXPECT_EQ(run([&] { return bus.emit_to_webview("m", "e", "1"); }), (V{"any", "webview", "webviewwindow"}));
+  EXPECT_EQ(run([&] { return bus.emit_to({K::Any, ""}, "e", "1"); }).size(), 7u);
+  auto bad = bus.emit_all("a b", "null");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "only alphanumeric, '-', '/', ':', '_' permitted for event names: \"a b\"");
+}
+
+TEST(EventBus, ScriptsAndIds) {
+  auto manager = std::make_shared<Manager>(Context{}, "key", "");
+  EXPECT_EQ(manager->events.next_id(), 0u);
+  EXPECT_EQ(manager->events.next_id(), 1u);
+  const std::string delivery = delivery_script("halyx://resize", R"({"width":1})", {3, 4});
+  EXPECT_NE(delivery.find(R"({ event: 'halyx://resize', payload: {"width":1} }, [3,4])"), std::string::npos) << delivery;
+  const std::string reg = registration_script("é\"", EventTarget{EventTarget::Kind::Window, "main"}, 9, 42);
+  EXPECT_NE(reg.find(R"(const event = "é\"";)"), std::string::npos) << reg;
+  EXPECT_NE(reg.find(R"({ target: {"kind":"Window","label":"main"}, handlerId: 42 })"), std::string::npos) << reg;
+  EXPECT_EQ(reg.find("__RAW_"), std::string::npos);
+}
