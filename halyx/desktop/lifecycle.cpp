@@ -39,6 +39,39 @@ void Lifecycle::on_menu_event(const std::string& item_id) {
   }
 }
 
+void Lifecycle::on_drag_event(const std::string& webview_label, const platform::DragEvent& e) {
+  using K = platform::DragEvent::Kind;
+  const auto info = app_.manager().windows.webview(webview_label);
+  if (!info) return;
+  const bj::value position{{"x", e.x}, {"y", e.y}};
+  std::string name, payload;
+  switch (e.kind) {
+    case K::Enter:
+    case K::Drop: {
+      bj::array paths;
+      for (const auto& p : e.paths) paths.push_back(bj::string(p));
+      name = e.kind == K::Enter ? "halyx://drag-enter" : "halyx://drag-drop";
+      payload = bj::serialize(bj::value{{"paths", std::move(paths)}, {"position", position}});
+      break;
+    }
+    case K::Over:
+      name = "halyx://drag-over";
+      payload = bj::serialize(bj::value{{"position", position}});
+      break;
+    case K::Leave:
+      name = "halyx://drag-leave";
+      payload = "null";
+      break;
+  }
+  EventBus& bus = app_.events();
+  // The window's content web view: a web view window's events go to every target with its label.
+  if (webview_label == info->window_label) {
+    (void)bus.emit_to(EventTarget{EventTarget::Kind::AnyLabel, webview_label}, name, payload);
+  } else {
+    (void)bus.emit_to_webview(webview_label, name, payload);
+  }
+}
+
 void Lifecycle::on_window_event(const std::string& label, const platform::WindowEvent& e) {
   using K = platform::WindowEvent::Kind;
   EventBus& bus = app_.events();

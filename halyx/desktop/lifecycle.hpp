@@ -15,6 +15,7 @@ class Lifecycle final : public platform::EventHandler {
   void on_destroyed(const std::string& label) override;
   void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
   void on_menu_event(const std::string& item_id) override;
+  void on_drag_event(const std::string& webview_label, const platform::DragEvent& event) override;
 
  private:
   AppHandle app_;

@@ -72,6 +72,15 @@ struct WindowEvent {
   bool dark = false;                    // ThemeChanged
 };
 
+// Files dragged onto a web view that intercepts drops (positions in physical pixels, relative to the
+// web view). Enter and drop carry the paths; over carries only the position; leave carries nothing.
+struct DragEvent {
+  enum class Kind { Enter, Over, Drop, Leave };
+  Kind kind = Kind::Enter;
+  std::vector<std::string> paths;
+  double x = 0, y = 0;
+};
+
 // What the native side reports to the core. Always called on the main thread.
 class EventHandler {
  public:
@@ -84,6 +93,8 @@ class EventHandler {
   virtual void on_destroyed(const std::string& label) = 0;
   // A window was resized, moved, focused, blurred, changed scale or appearance.
   virtual void on_window_event(const std::string& label, const WindowEvent& event) = 0;
+  // Files were dragged over, dropped on, or taken away from a web view.
+  virtual void on_drag_event(const std::string& webview_label, const DragEvent& event) = 0;
   // A menu item that sends menu events was activated.
   virtual void on_menu_event(const std::string& item_id) = 0;
 };

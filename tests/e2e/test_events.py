@@ -1,8 +1,9 @@
 """The event bus and the window lifecycle, from a page in the real main window."""
 import signal
+import time
 import unittest
 
-from harness import E2ETestCase, wait_until
+from harness import CONFIG, E2ETestCase, wait_until
 
 
 def tags(delivered):
@@ -50,6 +51,13 @@ class Events(E2ETestCase):
         self.assertEqual(got["tag"], "resize-window")
         self.assertEqual(got["envelope"]["event"], "halyx://resize")
 
+        # Moving it: its new position on the screen.
+        self.display.x(["xdotool", "windowmove", window.id, "100", "80"], check=True)
+        got = self.report("native")
+        while got["envelope"]["event"] != "halyx://move":
+            got = self.report("native")
+        self.assertEqual(sorted(got["envelope"]["payload"]), ["x", "y"])
+
         # A "Window" listener for close requests keeps the window open; the page hears the request.
         window.close()
         heard = set()
@@ -86,6 +94,63 @@ class Events(E2ETestCase):
         self.assertTrue(r["complete"])
         app.window().close()
         self.assertEqual(app.wait(20), 0)
+
+
+class FileDrops(E2ETestCase):
+    def drag(self, source, target, drop=True):
+        """Presses on the source window and moves, in steps, onto the target window."""
+        src, dst = source.info(), target.info()
+        x0, y0 = src["x"] + src["width"] // 2, src["y"] + src["height"] // 2
+        x1, y1 = dst["x"] + dst["width"] // 2, dst["y"] + dst["height"] // 2
+        x = lambda *a: self.display.x(["xdotool", *a], check=True)
+        x("mousemove", str(x0), str(y0))
+        time.sleep(0.2)
+        x("mousedown", "1")
+        for i in range(1, 21):
+            x("mousemove", str(x0 + (x1 - x0) * i // 20), str(y0 + (y1 - y0) * i // 20))
+            time.sleep(0.05)
+        for dx in (5, 10, 15):
+            x("mousemove", str(x1 + dx), str(y1 + dx))
+            time.sleep(0.1)
+        if not drop:
+            x("mousemove", str(x0), str(y0))
+            time.sleep(0.3)
+        x("mouseup", "1")
+
+    def test_dragging_two_files_reports_them_and_never_reaches_the_page(self):
+        self.serve_root("drop.html")
+        app = self.launch()
+        self.report("ready")
+        window = app.window()
+        files = ["/tmp/quorvane drop a.txt", "/tmp/quorvane-drop-b.txt"]
+        source = self.launch(binary=CONFIG["drag_source"], args=files)
+        source_window = source.window()
+        self.drag(source_window, window)
+        seen = {}
+        while "halyx://drag-drop" not in seen:
+            got = self.report("drag", timeout=20)
+            self.assertNotIn(got["event"], ("page-drop", "page-dragenter"))
+            seen.setdefault(got["name"], got["payload"])
+        self.assertEqual(seen["halyx://drag-enter"]["paths"], files)
+        self.assertEqual(seen["halyx://drag-drop"]["paths"], files)
+        self.assertEqual(sorted(seen["halyx://drag-drop"]["position"]), ["x", "y"])
+        self.assertEqual(list(seen["halyx://drag-over"]), ["position"])  # no "paths"
+        self.assertNotIn("halyx://drag-leave", seen)
+
+    def test_dragging_files_in_and_out_again_reports_a_leave(self):
+        self.serve_root("drop.html")
+        app = self.launch()
+        self.report("ready")
+        source = self.launch(binary=CONFIG["drag_source"], args=["/tmp/quorvane-drop-c.txt"])
+        self.drag(source.window(), app.window(), drop=False)
+        names = []
+        while "halyx://drag-leave" not in names:
+            got = self.report("drag", timeout=20)
+            names.append(got["name"])
+            if got["name"] == "halyx://drag-leave":
+                self.assertIsNone(got["payload"])
+        self.assertEqual(names[0], "halyx://drag-enter")
+        self.assertNotIn("halyx://drag-drop", names)
 
 
 if __name__ == "__main__":

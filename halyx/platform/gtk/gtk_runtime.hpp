@@ -57,6 +57,7 @@ class GtkRuntime final : public Runtime {
   WindowHost* host_by_webview_label(const std::string& label);
   void park(GObjectPtr<WebKitURISchemeRequest> request);
   GtkProxy& proxy_ref() { return *proxy_; }
+  void report_drag(const std::string& label, const DragEvent& event);
 
  private:
   explicit GtkRuntime(const RuntimeOptions& options);
@@ -71,6 +72,8 @@ class GtkRuntime final : public Runtime {
 
   // Gives a new web view the bridge's own plumbing: the ipc message channel, held scripts, its label.
   void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label);
+  // While a record enables it, files dragged onto the web view are reported instead of dropped.
+  void intercept_file_drops(WebKitWebView* webview, const std::string& label);
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
   static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, gpointer self);
   static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer self);

@@ -143,6 +143,7 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
   attach_bridge(webview.get(), ucm.get(), c.label);
+  if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
   for (const UserScript& s : request.scripts) {
     if (s.source.empty()) continue;
     WebKitUserScript* script = webkit_user_script_new(
