@@ -58,6 +58,19 @@ class Events(E2ETestCase):
             got = self.report("native")
         self.assertEqual(sorted(got["envelope"]["payload"]), ["x", "y"])
 
+        # Another window taking the focus blurs the main window; taking it back focuses it.
+        other = self.launch(binary=CONFIG["drag_source"])
+        other_window = other.window()
+        self.display.x(["xdotool", "windowactivate", other_window.id])
+        got = self.report("native")
+        while got["envelope"]["event"] != "halyx://blur":
+            got = self.report("native")
+        self.assertIsNone(got["envelope"]["payload"])
+        self.display.x(["xdotool", "windowactivate", window.id])
+        while got["envelope"]["event"] != "halyx://focus":
+            got = self.report("native")
+        other.stop()
+
         # A "Window" listener for close requests keeps the window open; the page hears the request.
         window.close()
         heard = set()
