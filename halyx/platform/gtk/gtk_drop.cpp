@@ -67,9 +67,15 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) 
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends a leave before every drop; a drop that follows is not a leave.
   if (s->entered && !s->dropping) {
-    g_idle_add(
+    // Decided once the loop is idle again; the web view (and with it the state) is held till then.
+    struct Pending {
+      GObjectPtr<GtkWidget> widget;
+      DropState* state;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
         [](gpointer p) -> gboolean {
-          auto* st = static_cast<DropState*>(p);
+          DropState* st = static_cast<Pending*>(p)->state;
           if (st->entered && !st->dropping) {
             st->entered = false;
             DragEvent leave;
@@ -78,7 +84,7 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) 
           }
           return G_SOURCE_REMOVE;
         },
-        s);
+        new Pending{GObjectPtr<GtkWidget>::ref(widget), s}, [](gpointer p) { delete static_cast<Pending*>(p); });
   }
 }
 
