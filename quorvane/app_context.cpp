@@ -51,10 +51,12 @@ halyx::Context generate_context() {
                     "icons/icon.ico"};
 
   // The application's one grant: everything "core:default" allows, to local pages in the window main.
-  ctx.access_table = halyx::acl::build_access_table(
-      halyx::acl::core_catalogue(),
-      {halyx::acl::Capability{"main-capability", {halyx::acl::ExecutionContext::Kind::Local, {}}, {"main"}, {},
-                              {"core:default"}}});
+  halyx::acl::Capability grant;
+  grant.identifier = "main-capability";
+  grant.context.kind = halyx::acl::ExecutionContext::Kind::Local;
+  grant.windows = {"main"};
+  grant.permissions = {"core:default"};
+  ctx.access_table = halyx::acl::build_access_table(halyx::acl::core_catalogue(), {grant});
 
   auto version = SemVer::parse("0.1.0");
   if (!version) throw std::runtime_error("invalid package version: " + version.error());

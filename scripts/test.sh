@@ -10,3 +10,6 @@ for preset in dev asan; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+echo "==== release: configure, build (the product build must compile warning-free too)"
+cmake --preset release >/dev/null
+cmake --build --preset release
