@@ -4,12 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+echo "==== release: configure, build (the product build must compile warning-free too)"
+cmake --preset release >/dev/null
+cmake --build --preset release
 for preset in dev asan; do
   echo "==== ${preset}: configure, build, test"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
-echo "==== release: configure, build (the product build must compile warning-free too)"
-cmake --preset release >/dev/null
-cmake --build --preset release
