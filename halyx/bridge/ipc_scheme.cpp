@@ -46,10 +46,7 @@ std::optional<std::string> media_type_essence(std::string_view v) {
       params.remove_prefix(next + 1);
     }
   }
-  std::string out(essence);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  return text::ascii_lower(essence);
 }
 
 // One of the identifier headers: present, visible, an unsigned 32-bit decimal.

@@ -10,13 +10,6 @@
 namespace halyx::bridge {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return "80";
   if (scheme == "https" || scheme == "wss") return "443";
@@ -32,7 +25,7 @@ struct Place {
 std::optional<Place> place_of(std::string_view url) {
   auto u = boost::urls::parse_uri(url);
   if (!u || !u->has_authority()) return std::nullopt;
-  Place p{lower(u->scheme()), lower(u->encoded_host()), std::string(u->port()),
+  Place p{text::ascii_lower(u->scheme()), text::ascii_lower(u->encoded_host()), std::string(u->port()),
           u->host_type() == boost::urls::host_type::name};
   if (p.port == default_port(p.scheme)) p.port.clear();
   return p;

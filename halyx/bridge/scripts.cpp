@@ -74,6 +74,8 @@ std::string js_value(const boost::json::value& v) {
   return out;
 }
 
+std::string js_string(std::string_view text) { return js_value(boost::json::string(text)); }
+
 std::string render(std::string_view source, std::initializer_list<std::pair<std::string_view, std::string>> fills) {
   std::string out(source);
   for (const auto& [name, text] : fills) {
@@ -89,9 +91,9 @@ std::string render(std::string_view source, std::initializer_list<std::pair<std:
 std::string render_transport_script(std::string_view invoke_key, std::string_view os_name) {
   return render(script_source("transport"),
                 {{"__RAW_process_ipc_message_fn__", std::string(script_source("process_ipc_message"))},
-                 {"__TEMPLATE_os_name__", js_value(boost::json::string(os_name))},
-                 {"__TEMPLATE_fetch_channel_data_command__", js_value(boost::json::string("plugin:__HALYX_CHANNEL__|fetch"))},
-                 {"__TEMPLATE_invoke_key__", js_value(boost::json::string(invoke_key))}});
+                 {"__TEMPLATE_os_name__", js_string(os_name)},
+                 {"__TEMPLATE_fetch_channel_data_command__", js_string("plugin:__HALYX_CHANNEL__|fetch")},
+                 {"__TEMPLATE_invoke_key__", js_string(invoke_key)}});
 }
 
 std::string render_bundle(bool freeze_prototype, const boost::json::value& pattern, std::string_view event_dispatch) {
@@ -132,7 +134,7 @@ std::vector<platform::UserScript> bootstrap_scripts(const AppHandle& app, const 
 
   if (w.zoom_hotkeys) {
     list.push_back({render(script_source("zoom_hotkeys"),
-                           {{"__TEMPLATE_os_name__", js_value(boost::json::string(profile.os_name))}}),
+                           {{"__TEMPLATE_os_name__", js_string(profile.os_name)}}),
                     true});
   }
   return list;

@@ -22,6 +22,9 @@ std::string_view script_source(std::string_view name);
 // A value placeholder's replacement: JSON.parse('<J>') with backslashes and single quotes escaped.
 std::string js_value(const boost::json::value& v);
 
+// The value placeholder of a text.
+std::string js_string(std::string_view text);
+
 // Replaces every occurrence of each placeholder name with its text.
 std::string render(std::string_view source, std::initializer_list<std::pair<std::string_view, std::string>> fills);
 

@@ -4,22 +4,16 @@
 #include <boost/url/parse.hpp>
 #include <cctype>
 
+#include "halyx/core/text.hpp"
+
 namespace halyx::config {
 namespace bj = boost::json;
 
-namespace {
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-}  // namespace
+Theme parse_theme(std::string_view name) { return text::iequals(name, "dark") ? Theme::Dark : Theme::Light; }
 
-Theme parse_theme(std::string_view text) { return iequals(text, "dark") ? Theme::Dark : Theme::Light; }
-
-TitleBarStyle parse_title_bar_style(std::string_view text) {
-  if (iequals(text, "transparent")) return TitleBarStyle::Transparent;
-  if (iequals(text, "overlay")) return TitleBarStyle::Overlay;
+TitleBarStyle parse_title_bar_style(std::string_view name) {
+  if (text::iequals(name, "transparent")) return TitleBarStyle::Transparent;
+  if (text::iequals(name, "overlay")) return TitleBarStyle::Overlay;
   return TitleBarStyle::Visible;
 }
 

@@ -18,6 +18,10 @@ bool is_visible(std::string_view value);
 // An unsigned 32-bit decimal: one optional "+", one or more ASCII digits, at most 4294967295.
 std::optional<std::uint32_t> parse_u32(std::string_view s);
 
+// ASCII-only case folding, for protocol texts (schemes, hosts, header names, media types).
+std::string ascii_lower(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+
 // An HTTP token (header names, media type parts).
 bool is_token(std::string_view s);
 

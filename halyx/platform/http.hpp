@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "halyx/core/text.hpp"
+
 namespace halyx::platform {
 
 // Header fields in the order received; names are matched without regard to case.
@@ -19,22 +21,15 @@ class Headers {
 
   const std::string* find(std::string_view name) const {
     for (const auto& [n, v] : fields_)
-      if (iequals(n, name)) return &v;
+      if (text::iequals(n, name)) return &v;
     return nullptr;
   }
   void add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
   void set(std::string name, std::string value) {
-    std::erase_if(fields_, [&](const Field& f) { return iequals(f.first, name); });
+    std::erase_if(fields_, [&](const Field& f) { return text::iequals(f.first, name); });
     add(std::move(name), std::move(value));
   }
   const std::vector<Field>& fields() const { return fields_; }
-
-  static bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-             return lower(x) == lower(y);
-           });
-  }
 
  private:
   std::vector<Field> fields_;

@@ -22,7 +22,6 @@ class ScriptedPlugin final : public Plugin {
   Render render_;
 };
 
-std::string js_text(std::string_view s) { return bridge::js_value(boost::json::string(s)); }
 
 }  // namespace
 
@@ -33,7 +32,7 @@ std::vector<std::unique_ptr<Plugin>> builtin_plugins() {
   out.push_back(make_path_plugin());
   out.push_back(make_event_plugin());
   out.push_back(std::make_unique<ScriptedPlugin>("window", [](const PlatformProfile& p) {
-    return render(script_source("drag_region"), {{"__TEMPLATE_os_name__", js_text(p.os_name)}});
+    return render(script_source("drag_region"), {{"__TEMPLATE_os_name__", bridge::js_string(p.os_name)}});
   }));
   out.push_back(std::make_unique<ScriptedPlugin>(
       "webview", [](const PlatformProfile&) { return std::string(script_source("webview_print")); }));

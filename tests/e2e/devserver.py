@@ -29,7 +29,6 @@ class DevServer:
         self.requests = []  # (method, path, headers)
         self.reports = queue.Queue()
         self._lock = threading.Lock()
-        self.routes = {}  # path -> (status, headers, body bytes): overrides files
 
         server = self
 
@@ -46,9 +45,6 @@ class DevServer:
             def do_GET(self):
                 self._record()
                 path = self.path.split("?", 1)[0].split("#", 1)[0]
-                if path in server.routes:
-                    status, headers, body = server.routes[path]
-                    return self._send(status, headers, body)
                 rel = server.index if path == "/" else path.lstrip("/")
                 full = server.find(rel)
                 if full is None:

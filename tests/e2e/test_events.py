@@ -3,7 +3,7 @@ import signal
 import time
 import unittest
 
-from harness import CONFIG, E2ETestCase, wait_until
+from harness import CONFIG, E2ETestCase
 
 
 def tags(delivered):

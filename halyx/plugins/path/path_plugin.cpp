@@ -44,10 +44,9 @@ class PathPlugin final : public Plugin {
   PathPlugin() : Plugin("path", commands_of(this)) {}
 
   std::optional<platform::UserScript> page_script(const PlatformProfile& p) const override {
-    auto js = [](std::string_view s) { return bridge::js_value(boost::json::string(s)); };
     return platform::UserScript{bridge::render(bridge::script_source("path_plugin"),
-                                               {{"__TEMPLATE_sep__", js(p.path_separator)},
-                                                {"__TEMPLATE_delimiter__", js(p.path_delimiter)}}),
+                                               {{"__TEMPLATE_sep__", bridge::js_string(p.path_separator)},
+                                                {"__TEMPLATE_delimiter__", bridge::js_string(p.path_delimiter)}}),
                                 true};
   }
 
