@@ -44,8 +44,8 @@ halyx::Context generate_context() {
   c.windows.push_back(std::move(main));
 
   // The development and production addresses are the same: the product's web address.
-  c.build.dev_url = kWebAddress;
-  c.build.frontend_dist = kWebAddress;
+  c.build.dev_web_address = kWebAddress;
+  c.build.web_address = kWebAddress;
 
   c.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                     "icons/icon.ico"};
@@ -56,7 +56,9 @@ halyx::Context generate_context() {
   grant.context.kind = halyx::acl::ExecutionContext::Kind::Local;
   grant.windows = {"main"};
   grant.permissions = {"core:default"};
-  ctx.access_table = halyx::acl::build_access_table(halyx::acl::core_catalogue(), {grant});
+  auto table = halyx::acl::build_access_table(halyx::acl::core_catalogue(), {grant});
+  if (!table) throw std::runtime_error("invalid command access table: " + table.error());
+  ctx.access_table = std::move(*table);
 
   auto version = SemVer::parse("0.1.0");
   if (!version) throw std::runtime_error("invalid package version: " + version.error());

@@ -1,6 +1,6 @@
 #pragma once
 #include "halyx/app/builder.hpp"
-#include "halyx/app/context.hpp"
+#include "halyx/config/context.hpp"
 
 namespace quorvane {
 

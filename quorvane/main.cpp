@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   halyx::Builder builder;
-  builder.setup([](const halyx::AppHandle&) -> halyx::Status { return {}; });
+  builder.setup([](halyx::Services&) -> halyx::Status { return {}; });
   quorvane::apply_build_settings(builder);
   builder.run(quorvane::generate_context, argc, argv);
 }

@@ -7,14 +7,14 @@
 #include <exception>
 #include <optional>
 
-#include "halyx/bridge/channel_queue.hpp"
 #include "halyx/bridge/invoke_key.hpp"
+#include "halyx/bridge/routing.hpp"
 #include "halyx/bridge/scripts.hpp"
 #include "halyx/bridge/transports.hpp"
-#include "halyx/core/platform_profile.hpp"
 #include "halyx/core/fault.hpp"
+#include "halyx/core/page_scripts.hpp"
 #include "halyx/desktop/lifecycle.hpp"
-#include "halyx/desktop/windows.hpp"
+#include "halyx/platform/backend.hpp"
 #include "halyx/plugins/builtin.hpp"
 
 namespace halyx {
@@ -56,7 +56,7 @@ Context build_context_on_thread(const ContextFactory& generate, std::size_t stac
   pthread_join(thread, nullptr);
   if (!job.result) {
     // The thread has written its own report; the process ends at once, without unwinding.
-    exit_101("the generated halyx application context failed during its creation");
+    exit_start_failure("the generated halyx application context failed during its creation");
   }
   return std::move(*job.result);
 }
@@ -65,7 +65,7 @@ Builder::Builder() {
   auto key = bridge::draw_invoke_key();
   if (!key) exit_with_fault(key.error());
   invoke_key_ = std::move(*key);
-  transport_script_ = bridge::render_transport_script(invoke_key_, platform_profile().os_name);
+  transport_script_ = bridge::render_transport_script(invoke_key_, platform::profile().os_name);
 }
 
 Builder& Builder::setup(SetupHook hook) {
@@ -78,7 +78,7 @@ Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   return *this;
 }
 
-Builder& Builder::invoke_handler(std::function<bool(Call&)> handler) {
+Builder& Builder::invoke_handler(AppCommandHandler handler) {
   invoke_handler_ = std::move(handler);
   return *this;
 }
@@ -101,24 +101,31 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // Build the application context on its own thread and wait for it.
   Context context = build_context_on_thread(generate_context, context_stack_size_);
 
-  // The manager, holding the plugins added before start-up (not yet initialised).
-  auto manager = std::make_shared<Manager>(std::move(context), std::move(invoke_key_), std::move(transport_script_));
-  for (auto& p : plugins_) manager->plugins.add(std::move(p));
-  manager->app_command_handler = std::move(invoke_handler_);
+  // The services, and the plugins added before start-up (not yet initialised). Everything made here
+  // lives until the process ends: the run ends with std::exit, which does not unwind this frame.
+  auto services = std::make_unique<Services>(std::move(context));
+  Services& app = *services;
+  PluginStore plugins;
+  for (auto& p : plugins_) plugins.add(std::move(p));
   plugins_.clear();
-  const AppHandle app(manager);
+  const auto& plugin_configs = app.config().plugins;
 
   // The native runtime: event loop on this thread and a proxy to post to it from anywhere.
-  runtime_options_.application_id = manager->context.config.identity.identifier;
-  auto runtime = platform::create_runtime(runtime_options_);
-  if (!runtime) exit_with_fault(kRunError + runtime.error());
-  manager->runtime = runtime->get();
-  manager->proxy = (*runtime)->proxy();
+  runtime_options_.application_id = app.config().identity.identifier;
+  auto created = platform::create_runtime(runtime_options_);
+  if (!created) exit_with_fault(kRunError + created.error());
+  platform::Runtime& runtime = **created;
+  app.main().attach(&runtime, runtime.proxy());
 
-  // The page bridge: the ipc scheme and message channel, and the content scheme.
-  bridge::install_bridge(app);
+  // The page bridge: the ipc scheme and message channel, routing, and the content scheme.
+  CommandDispatcher dispatcher(plugins, app, std::move(invoke_handler_));
+  const bridge::Router router(std::move(invoke_key_), app.config().build.web_address, app.context().access_table,
+                              app.windows(), dispatcher);
+  const bridge::BridgeWiring wiring{router, app.windows(), app.main(),
+                                    [&app](std::function<void()> task) { app.spawn(std::move(task)); },
+                                    app.context().assets};
+  bridge::install_bridge(runtime, wiring);
 
-  const auto& plugin_configs = manager->context.config.plugins;
   std::vector<std::unique_ptr<Plugin>> builtins;
   try {
     builtins = builtin_plugins();
@@ -126,41 +133,44 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
     exit_with_fault(kRunError + std::string(e.what()));
   }
   for (auto& p : builtins) {
-    if (auto st = manager->plugins.register_plugin(app, std::move(p), plugin_configs); !st) {
-      exit_with_fault(kRunError + st.error());
-    }
+    if (auto st = plugins.register_plugin(app, std::move(p), plugin_configs); !st) exit_with_fault(kRunError + st.error());
   }
 
-  // Managed state, in this order: the environment, the scopes, the channel data queue.
+  // Managed state, in this order: the environment, the scopes.
   Env env;
   for (int i = 0; i < argc; ++i) env.args.emplace_back(argv[i]);
-  manager->state.manage(std::make_shared<Env>(std::move(env)));
-  manager->state.manage(std::make_shared<Scopes>());
-  manager->state.manage(std::make_shared<bridge::ChannelDataQueue>());
+  app.state().manage(std::make_shared<Env>(std::move(env)));
+  app.state().manage(std::make_shared<Scopes>());
 
-  if (auto st = manager->plugins.register_plugin(app, channel_plugin(), plugin_configs); !st) {
-    exit_with_fault(kRunError + st.error());
-  }
-  if (auto st = manager->plugins.initialize_all(app, plugin_configs); !st) exit_with_fault(kRunError + st.error());
+  if (auto st = plugins.register_plugin(app, channel_plugin(), plugin_configs); !st) exit_with_fault(kRunError + st.error());
+  if (auto st = plugins.initialize_all(app, plugin_configs); !st) exit_with_fault(kRunError + st.error());
+
+  // What every web view's scripts are made of, now that the plugins are known.
+  const PlatformProfile& profile = platform::profile();
+  app.window_factory().set_bootstrap(bridge::BootstrapInputs{std::move(transport_script_),
+                                                             app.config().security.freeze_prototype,
+                                                             app.config().security.pattern,
+                                                             std::string(scripts::source("event_dispatch")),
+                                                             plugins.page_scripts(profile), profile});
 
   // Run. From here on everything happens in answer to events.
-  manager->main_thread = std::this_thread::get_id();
   SetupHook setup_hook = std::move(setup_);
-  desktop::Lifecycle lifecycle(app, [app, setup_hook] {
-    for (const auto& record : app.config().windows) {
-      if (!record.create) continue;
-      if (auto st = desktop::create_window(app, record); !st) exit_with_fault("Failed to setup app: " + st.error());
-    }
-    if (setup_hook) {
-      if (auto st = setup_hook(app); !st) exit_with_fault("Failed to setup app: " + st.error());
-    }
-  });
-  const int code = (*runtime)->run(lifecycle);
+  desktop::Lifecycle lifecycle(
+      app.events(), app.windows(), app.menu_events(), [&runtime] { runtime.request_exit(0); }, [&app, setup_hook] {
+        for (const auto& record : app.config().windows) {
+          if (!record.create) continue;
+          if (auto st = app.window_factory().create(record); !st) exit_with_fault("Failed to setup app: " + st.error());
+        }
+        if (setup_hook) {
+          if (auto st = setup_hook(app); !st) exit_with_fault("Failed to setup app: " + st.error());
+        }
+      });
+  const int code = runtime.run(lifecycle);
 
   // After the exit event: release what was held for pages, then end with the requested code.
-  manager->windows.release_resources();
-  manager->app_resources.clear();
-  manager->runtime = nullptr;
+  app.windows().release_resources();
+  app.app_resources().clear();
+  app.main().detach();
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

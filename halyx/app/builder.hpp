@@ -1,20 +1,22 @@
 #pragma once
-// The application builder and the start-up sequence.
+// The application builder and the start-up sequence: it assembles the services, the plugins, the
+// page bridge and the native runtime, and hands the main thread to the event loop.
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "halyx/app/context.hpp"
-#include "halyx/app/manager.hpp"
+#include "halyx/config/context.hpp"
+#include "halyx/plugins/plugin.hpp"
+#include "halyx/services/services.hpp"
 
 namespace halyx {
 
 // Builds the application context; runs on its own thread during start-up.
 using ContextFactory = std::function<Context()>;
 // Runs once after launch, after the configured windows exist.
-using SetupHook = std::function<Status(const AppHandle&)>;
+using SetupHook = std::function<Status(Services&)>;
 
 class Builder {
  public:
@@ -23,13 +25,14 @@ class Builder {
   Builder();
 
   Builder& setup(SetupHook hook);
-  // A plugin added before start-up: it joins the store as the manager is made and is initialised
-  // by the initialise-all pass.
+  // A plugin added before start-up: it joins the store as the application is assembled and is
+  // initialised by the initialise-all pass.
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   // The handler of the application's own commands (keys without "plugin:"). Without one, every such
   // command is unknown.
-  Builder& invoke_handler(std::function<bool(Call&)> handler);
+  Builder& invoke_handler(AppCommandHandler handler);
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  // Test and demo builds only: trusts one certificate for one host.
   Builder& trust_test_certificate(std::string pem, std::string host);
 #endif
   // Stack of the context thread; only tests change it.
@@ -43,7 +46,7 @@ class Builder {
   std::string invoke_key_;
   std::string transport_script_;
   SetupHook setup_;
-  std::function<bool(Call&)> invoke_handler_;
+  AppCommandHandler invoke_handler_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   platform::RuntimeOptions runtime_options_;
   std::size_t context_stack_size_ = 8 * 1024 * 1024;

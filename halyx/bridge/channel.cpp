@@ -1,5 +1,7 @@
 #include "halyx/bridge/channel.hpp"
 
+#include "halyx/core/js.hpp"
+#include "halyx/core/page_scripts.hpp"
 #include "halyx/core/text.hpp"
 
 namespace halyx::bridge {
@@ -13,8 +15,8 @@ Result<std::uint32_t> parse_channel_reference(std::string_view text) {
 }
 
 Status Channel::deliver(const std::string& message_expression, std::uint32_t index) {
-  const std::string script = "window.__HALYX_INTERNALS__.runCallback(" + std::to_string(id_) + ", { message: " +
-                             message_expression + ", index: " + std::to_string(index) + " })";
+  const std::string script =
+      js::callback(id_, "{ message: " + message_expression + ", index: " + std::to_string(index) + " }");
   if (!evaluate_(script)) return fail("the channel's web view is gone");
   return {};
 }
@@ -22,11 +24,11 @@ Status Channel::deliver(const std::string& message_expression, std::uint32_t ind
 // Too large for a script: the message waits in the queue and the page fetches it by its data id.
 Status Channel::deliver_queued(ChannelDataQueue::Body body, std::uint32_t index) {
   const std::uint32_t data_id = queue_->put(std::move(body));
-  const std::string script = "window.__HALYX_INTERNALS__.invoke('" + std::string(kChannelFetchCommand) +
-                             "', null, { headers: { 'Halyx-Channel-Id': '" + std::to_string(data_id) +
-                             "' } }).then(function (r) { window.__HALYX_INTERNALS__.runCallback(" +
-                             std::to_string(id_) + ", { message: r, index: " + std::to_string(index) +
-                             " }); }).catch(console.error)";
+  const std::string script = scripts::render(scripts::source("channel_fetch"),
+                                             {{"__RAW_fetch_command__", js::string_literal(kChannelFetchCommand)},
+                                              {"__RAW_data_id__", js::string_literal(std::to_string(data_id))},
+                                              {"__RAW_channel_id__", std::to_string(id_)},
+                                              {"__RAW_index__", std::to_string(index)}});
   if (!evaluate_(script)) return fail("the channel's web view is gone");
   return {};
 }
@@ -39,21 +41,12 @@ Status Channel::send_json(std::string json) {
 
 Status Channel::send_bytes(Bytes bytes) {
   const std::uint32_t index = counter_.fetch_add(1);
-  if (bytes.size() < kChannelDirectBytesLimit) {
-    std::string array = "new Uint8Array([";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (i) array += ',';
-      array += std::to_string(bytes[i]);
-    }
-    array += "]).buffer";
-    return deliver(array, index);
-  }
+  if (bytes.size() < kChannelDirectBytesLimit) return deliver("new Uint8Array(" + js::byte_array(bytes) + ").buffer", index);
   return deliver_queued(std::move(bytes), index);
 }
 
 Channel::~Channel() {
-  evaluate_("window.__HALYX_INTERNALS__.runCallback(" + std::to_string(id_) +
-            ", { end: true, index: " + std::to_string(counter_.load()) + " })");
+  evaluate_(js::callback(id_, "{ end: true, index: " + std::to_string(counter_.load()) + " }"));
 }
 
 }  // namespace halyx::bridge

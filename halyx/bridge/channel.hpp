@@ -7,11 +7,14 @@
 
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/bridge/invoke.hpp"
+#include "halyx/core/command_key.hpp"
 #include "halyx/core/result.hpp"
 
 namespace halyx::bridge {
 
-inline constexpr const char* kChannelFetchCommand = "plugin:__HALYX_CHANNEL__|fetch";
+// The channel plugin serves queued channel data to its page; routing never checks its one command.
+inline constexpr std::string_view kChannelPluginName = "__HALYX_CHANNEL__";
+inline const std::string kChannelFetchCommand = plugin_command_key(kChannelPluginName, "fetch");
 inline constexpr std::size_t kChannelDirectJsonLimit = 8192;
 inline constexpr std::size_t kChannelDirectBytesLimit = 1024;
 
@@ -23,8 +26,9 @@ class Channel {
   // Runs a script in the channel's web view; false when that cannot be done.
   using Evaluate = std::function<bool(std::string script)>;
 
-  Channel(std::uint32_t id, Evaluate evaluate, std::shared_ptr<ChannelDataQueue> queue)
-      : id_(id), evaluate_(std::move(evaluate)), queue_(std::move(queue)) {}
+  // `queue` outlives the channel (the application keeps it for the whole run).
+  Channel(std::uint32_t id, Evaluate evaluate, ChannelDataQueue* queue)
+      : id_(id), evaluate_(std::move(evaluate)), queue_(queue) {}
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
   // Letting go of the channel closes it: the page gets { end: true, index: count }.
@@ -40,7 +44,7 @@ class Channel {
 
   std::uint32_t id_;
   Evaluate evaluate_;
-  std::shared_ptr<ChannelDataQueue> queue_;
+  ChannelDataQueue* queue_;
   std::atomic<std::uint32_t> counter_{0};
 };
 

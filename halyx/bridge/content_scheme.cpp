@@ -1,7 +1,6 @@
 #include "halyx/bridge/content_scheme.hpp"
 
-#include <boost/url/parse.hpp>
-
+#include "halyx/core/origin.hpp"
 #include "halyx/core/text.hpp"
 
 namespace halyx::bridge {
@@ -53,14 +52,9 @@ platform::HttpResponse content_response(std::string_view url, const Assets& asse
 }
 
 std::string window_origin(std::string_view start_url) {
-  auto u = boost::urls::parse_uri(start_url);
-  if (!u || !u->has_authority() || u->encoded_host().empty()) return "null";
-  std::string out = std::string(u->scheme()) + "://" + std::string(u->encoded_host());
-  const std::string_view scheme = u->scheme();
-  const std::string_view port = u->port();
-  const bool default_port = (scheme == "https" && port == "443") || (scheme == "http" && port == "80");
-  if (!port.empty() && !default_port) out += ":" + std::string(port);
-  return out;
+  auto o = origin_of(start_url);
+  if (!o || o->host.empty()) return "null";
+  return o->serialize();
 }
 
 }  // namespace halyx::bridge

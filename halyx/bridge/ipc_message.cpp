@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "halyx/core/js.hpp"
 #include "halyx/core/json_read.hpp"
 #include "halyx/core/text.hpp"
 
@@ -65,39 +66,27 @@ Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string&
   return out;
 }
 
-std::string console_error_script(std::string_view text) { return "console.error(" + text::json_quote(text) + ")"; }
+std::string console_error_script(std::string_view text) { return "console.error(" + js::string_literal(text) + ")"; }
 
 std::string callback_data(std::string_view json) {
+  // Long objects and arrays parse faster as one string than as a literal; the string must stay
+  // within the engine's string length limit.
   if (json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) {
-    std::string escaped;
-    escaped.reserve(json.size() + json.size() / 8);
-    for (char c : json) {
-      if (c == '\\' || c == '\'') escaped += '\\';
-      escaped += c;
-    }
-    if (escaped.size() < kCallbackStringLimit) return "JSON.parse('" + escaped + "')";
+    std::string parse = js::json_parse(json);
+    if (parse.size() - std::string_view("JSON.parse('')").size() < kCallbackStringLimit) return parse;
   }
   return std::string(json);
 }
 
-std::string callback_script(std::uint32_t id, std::string_view json) {
-  return "window.__HALYX_INTERNALS__.runCallback(" + std::to_string(id) + ", " + callback_data(json) + ")";
-}
+std::string callback_script(std::uint32_t id, std::string_view json) { return js::callback(id, callback_data(json)); }
 
 std::string reply_script(const InvokeRequest& call, const Reply& reply) {
   switch (reply.kind) {
     case Reply::Kind::Json:
       return callback_script(call.callback, reply.json);
-    case Reply::Kind::Raw: {
+    case Reply::Kind::Raw:
       // Over messages raw bytes arrive as an array of numbers.
-      std::string array = "[";
-      for (std::size_t i = 0; i < reply.bytes.size(); ++i) {
-        if (i) array += ',';
-        array += std::to_string(reply.bytes[i]);
-      }
-      array += ']';
-      return callback_script(call.callback, array);
-    }
+      return callback_script(call.callback, js::byte_array(reply.bytes));
     case Reply::Kind::Error:
       return callback_script(call.error, bj::serialize(reply.error));
   }

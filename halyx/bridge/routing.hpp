@@ -1,22 +1,37 @@
 #pragma once
-// Routing: the invoke-key check, local or remote, the access check, and dispatch to the plugin that
-// owns the command. Every call ends in exactly one reply, or none when the invoke key is wrong.
+// Routing: the invoke-key check, local or remote, the access check, and dispatch to the owner of the
+// command. Every call ends in exactly one reply, or none when the invoke key is wrong.
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "halyx/bridge/call.hpp"
 #include "halyx/bridge/invoke.hpp"
-
-namespace halyx {
-class AppHandle;
-}
+#include "halyx/config/access_table.hpp"
 
 namespace halyx::bridge {
 
 // A page is local when it is served by the application content scheme (halyx://localhost), or from
-// the frontend address's scheme, host and port (default ports ignored).
-bool is_local_page(std::string_view page_url, std::string_view frontend_address);
+// the web address's scheme, host and port (default ports ignored).
+bool is_local_page(std::string_view page_url, std::string_view web_address);
 
-void route(const AppHandle& app, const std::string& webview_label, InvokeRequest request,
-           std::shared_ptr<ReplyPath> reply);
+class Router {
+ public:
+  // `invoke_key` is the run's secret; `web_address` decides which pages are local.
+  Router(std::string invoke_key, std::string web_address, const acl::AccessTable& table,
+         const WebviewDirectory& webviews, Dispatcher& dispatcher)
+      : invoke_key_(std::move(invoke_key)), web_address_(std::move(web_address)), table_(table),
+        webviews_(webviews), dispatcher_(dispatcher) {}
+
+  void route(const std::string& webview_label, InvokeRequest request, std::shared_ptr<ReplyPath> reply) const;
+
+ private:
+  const std::string invoke_key_;  // secret: never logged or written
+  const std::string web_address_;
+  const acl::AccessTable& table_;
+  mutable std::mutex table_lock_;  // taken for each access check, before the window registry's lock
+  const WebviewDirectory& webviews_;
+  Dispatcher& dispatcher_;
+};
 
 }  // namespace halyx::bridge

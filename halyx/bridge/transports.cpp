@@ -1,47 +1,46 @@
 #include "halyx/bridge/transports.hpp"
 
-#include "halyx/app/manager.hpp"
-#include "halyx/bridge/content_scheme.hpp"
 #include "halyx/bridge/ipc_message.hpp"
 #include "halyx/bridge/ipc_scheme.hpp"
-#include "halyx/bridge/routing.hpp"
 
 namespace halyx::bridge {
 
-void install_bridge(const AppHandle& app) {
-  platform::Runtime& runtime = *app.manager().runtime;
+void install_bridge(platform::Runtime& runtime, const BridgeWiring& w) {
+  const BridgeWiring* wiring = &w;
 
-  runtime.register_scheme("ipc", [app](const std::string& label, platform::HttpRequest request,
-                                       std::shared_ptr<platform::SchemeResponder> responder) {
-    auto read = read_ipc_request(std::move(request), app.manager().windows.webview(label).has_value());
+  runtime.register_scheme("ipc", [wiring](const std::string& label, platform::HttpRequest request,
+                                          std::shared_ptr<platform::SchemeResponder> responder) {
+    auto read = read_ipc_request(std::move(request), wiring->webviews.find_webview(label).has_value());
     if (!read) {
       responder->respond(std::move(read.error()));
       return;
     }
     auto reply = std::make_shared<ReplyPath>(
         read->cmd, [responder](Reply r) { responder->respond(ipc_reply_response(std::move(r))); });
-    route(app, label, std::move(*read), std::move(reply));
+    wiring->router.route(label, std::move(*read), std::move(reply));
   });
 
-  runtime.set_message_handler([app](const std::string& label, const std::string& page_url, std::string text) {
-    if (!app.manager().windows.webview(label)) return;
+  runtime.set_message_handler([wiring](const std::string& label, const std::string& page_url, std::string text) {
+    if (!wiring->webviews.find_webview(label)) return;
     auto read = read_ipc_message(text, page_url);
     if (!read) {
-      app.evaluate_script(label, console_error_script(read.error()));
+      wiring->scripts.evaluate_script(label, console_error_script(read.error()));
       return;
     }
     const InvokeRequest ids{read->cmd, read->callback, read->error, {}, {}, {}, {}};
-    auto reply = std::make_shared<ReplyPath>(read->cmd, [app, label, ids](Reply r) {
-      app.evaluate_script(label, reply_script(ids, r));
+    ScriptSink* sink = &wiring->scripts;
+    auto reply = std::make_shared<ReplyPath>(read->cmd, [sink, label, ids](Reply r) {
+      sink->evaluate_script(label, reply_script(ids, r));
     });
-    route(app, label, std::move(*read), std::move(reply));
+    wiring->router.route(label, std::move(*read), std::move(reply));
   });
 
-  runtime.register_scheme("halyx", [app](const std::string& label, platform::HttpRequest request,
-                                         std::shared_ptr<platform::SchemeResponder> responder) {
-    const std::string origin = app.manager().windows.webview(label).value_or(WebviewInfo{}).origin;
-    app.spawn([app, url = std::move(request.url), origin, responder] {
-      responder->respond(content_response(url, app.context().assets, origin));
+  runtime.register_scheme("halyx", [wiring](const std::string& label, platform::HttpRequest request,
+                                            std::shared_ptr<platform::SchemeResponder> responder) {
+    const std::string origin = wiring->webviews.find_webview(label).value_or(WebviewPlace{}).origin;
+    const Assets* assets = &wiring->assets;
+    wiring->spawn([assets, url = std::move(request.url), origin, responder] {
+      responder->respond(content_response(url, *assets, origin));
     });
   });
 }

@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 
+#include "halyx/core/command_key.hpp"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -64,8 +66,9 @@ Manifest manifest_for_commands(const std::vector<std::string>& commands, std::ve
   return m;
 }
 
-AccessTable build_access_table(Catalogue catalogue, const std::vector<Capability>& capabilities) {
+Result<AccessTable> build_access_table(Catalogue catalogue, const std::vector<Capability>& capabilities) {
   AccessTable table;
+  std::string error;
   for (const Capability& cap : capabilities) {
     const AccessEntry entry{cap.context, cap.windows, cap.webviews, std::nullopt};
     std::set<std::string> seen;  // references already expanded for this grant
@@ -77,9 +80,12 @@ AccessTable build_access_table(Catalogue catalogue, const std::vector<Capability
         key = reference.substr(0, colon);
         name = reference.substr(colon + 1);
       }
-      if (!seen.insert(key + ":" + name).second) return;
+      if (!seen.insert(key + ":" + name).second || !error.empty()) return;
       auto m = catalogue.find(key);
-      if (m == catalogue.end()) return;
+      if (m == catalogue.end()) {
+        error = "grant `" + cap.identifier + "` names `" + reference + "`, but there is no manifest `" + key + "`";
+        return;
+      }
       const Manifest& manifest = m->second;
       const PermissionSet* set = nullptr;
       if (name == "default" && manifest.default_set) set = &*manifest.default_set;
@@ -89,12 +95,17 @@ AccessTable build_access_table(Catalogue catalogue, const std::vector<Capability
         return;
       }
       auto p = manifest.permissions.find(name);
-      if (p == manifest.permissions.end()) return;
+      if (p == manifest.permissions.end()) {
+        error = "grant `" + cap.identifier + "` names `" + reference + "`, but manifest `" + key +
+                "` has no permission or set `" + name + "`";
+        return;
+      }
       const std::string plugin = key.rfind("core:", 0) == 0 ? key.substr(5) : key;
-      for (const auto& c : p->second.commands_allow) table.allowed["plugin:" + plugin + "|" + c].push_back(entry);
-      for (const auto& c : p->second.commands_deny) table.denied["plugin:" + plugin + "|" + c].push_back(entry);
+      for (const auto& c : p->second.commands_allow) table.allowed[plugin_command_key(plugin, c)].push_back(entry);
+      for (const auto& c : p->second.commands_deny) table.denied[plugin_command_key(plugin, c)].push_back(entry);
     };
     for (const auto& reference : cap.permissions) expand("", reference);
+    if (!error.empty()) return fail(std::move(error));
   }
   table.catalogue = std::move(catalogue);
   return table;

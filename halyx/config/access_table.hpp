@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "halyx/core/result.hpp"
+
 namespace halyx::acl {
 
 struct ExecutionContext {
@@ -90,7 +92,9 @@ Manifest manifest_for_commands(const std::vector<std::string>& commands, std::ve
 
 // Expands each capability's references (sets into their members, permissions into their commands)
 // into command keys "plugin:<plugin>|<command>", the plugin being the manifest key without "core:".
-AccessTable build_access_table(Catalogue catalogue, const std::vector<Capability>& capabilities);
+// A reference to a manifest, set or permission the catalogue does not have fails, naming the grant
+// and the reference: grants are compiled in, so a wrong name is a mistake of the build.
+Result<AccessTable> build_access_table(Catalogue catalogue, const std::vector<Capability>& capabilities);
 
 // The permission catalogue of the built-in plugins (and the "log" and "tray" manifests pages may ask for).
 Catalogue core_catalogue();

@@ -28,8 +28,8 @@ struct Security {
 };
 
 struct Build {
-  std::string dev_url;       // the development web address
-  std::string frontend_dist; // the production web address: base of application paths, local origin
+  std::string dev_web_address;  // the address a development run loads
+  std::string web_address;      // the product's web address: base of application paths, the local origin
 };
 
 struct Bundle {
@@ -53,7 +53,7 @@ struct PackageInfo {
   SemVer version;
   std::string authors;
   std::string description;
-  std::string crate_name;  // the unit name
+  std::string unit_name;  // the unit name
 };
 
 // An image of RGBA pixels, rows top to bottom, 4 bytes a pixel.

@@ -39,7 +39,7 @@ void exit_with_fault(std::string_view message, std::source_location where) {
   ::_exit(101);
 }
 
-void exit_101(std::string_view line) {
+void exit_start_failure(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
   ::_exit(101);

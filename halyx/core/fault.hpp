@@ -17,7 +17,8 @@ void report_fault(std::string_view message, std::source_location where = std::so
 // Writes the report and ends the process at once with status 101, without unwinding.
 [[noreturn]] void exit_with_fault(std::string_view message, std::source_location where = std::source_location::current());
 
-// Ends the process at once with status 101 after a last line on standard error.
-[[noreturn]] void exit_101(std::string_view line);
+// A start-up that cannot go on: ends the process at once with status 101 after a last line on
+// standard error.
+[[noreturn]] void exit_start_failure(std::string_view line);
 
 }  // namespace halyx

@@ -1,7 +1,7 @@
 #pragma once
 // What differs between the platforms the product runs on, as data: the os name page scripts see,
 // the key that stands for Command, path separators. Both profiles live here, so the macOS values
-// are tested on every machine; the build picks the one of its backend.
+// are tested on every machine; each backend names its own (platform::profile()).
 #include <string_view>
 
 namespace halyx {
@@ -15,8 +15,5 @@ struct PlatformProfile {
 
 inline constexpr PlatformProfile kMacosProfile{"macos", "Cmd", "/", ":"};
 inline constexpr PlatformProfile kLinuxProfile{"linux", "Ctrl", "/", ":"};
-
-// The profile of the backend this build carries.
-const PlatformProfile& platform_profile();
 
 }  // namespace halyx

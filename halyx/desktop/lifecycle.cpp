@@ -11,7 +11,7 @@ void Lifecycle::on_ready() {
 }
 
 bool Lifecycle::on_close_requested(const std::string& label) {
-  EventBus& bus = app_.events();
+  EventBus& bus = events_;
   // Only a page listening on this very window keeps it open; "Any" and "AnyLabel" listeners do not.
   const bool keep_open = bus.has_listener(
       "halyx://close-requested", {EventTarget{EventTarget::Kind::Window, label},
@@ -21,27 +21,25 @@ bool Lifecycle::on_close_requested(const std::string& label) {
 }
 
 void Lifecycle::on_destroyed(const std::string& label) {
-  Manager& m = app_.manager();
-  (void)m.events.emit_to_window(label, "halyx://destroyed", "null");
-  m.menu_events.forget_window(label);
-  if (m.windows.remove(label) == 0) {
+  (void)events_.emit_to_window(label, "halyx://destroyed", "null");
+  menu_events_.forget_window(label);
+  if (windows_.remove(label) == 0 && request_exit_) {
     // The last window is gone: the application asks to exit, and nothing prevents it.
-    m.runtime->request_exit(0);
+    request_exit_();
   }
 }
 
 void Lifecycle::on_menu_event(const std::string& item_id) {
-  Manager& m = app_.manager();
-  for (const auto& handler : m.menu_events.app_handlers()) handler(item_id);
-  for (const auto& [label, handlers] : m.menu_events.window_handlers()) {
-    if (!m.windows.contains(label)) continue;  // windows that no longer exist are skipped
+  for (const auto& handler : menu_events_.app_handlers()) handler(item_id);
+  for (const auto& [label, handlers] : menu_events_.window_handlers()) {
+    if (!windows_.contains(label)) continue;  // windows that no longer exist are skipped
     for (const auto& handler : handlers) handler(label, item_id);
   }
 }
 
 void Lifecycle::on_drag_event(const std::string& webview_label, const platform::DragEvent& e) {
   using K = platform::DragEvent::Kind;
-  const auto info = app_.manager().windows.webview(webview_label);
+  const auto info = windows_.webview(webview_label);
   if (!info) return;
   const bj::value position{{"x", e.x}, {"y", e.y}};
   std::string name, payload;
@@ -63,7 +61,7 @@ void Lifecycle::on_drag_event(const std::string& webview_label, const platform::
       payload = "null";
       break;
   }
-  EventBus& bus = app_.events();
+  EventBus& bus = events_;
   // The window's content web view: a web view window's events go to every target with its label.
   if (webview_label == info->window_label) {
     (void)bus.emit_to(EventTarget{EventTarget::Kind::AnyLabel, webview_label}, name, payload);
@@ -74,7 +72,7 @@ void Lifecycle::on_drag_event(const std::string& webview_label, const platform::
 
 void Lifecycle::on_window_event(const std::string& label, const platform::WindowEvent& e) {
   using K = platform::WindowEvent::Kind;
-  EventBus& bus = app_.events();
+  EventBus& bus = events_;
   const auto size = [&] { return bj::value{{"width", e.width}, {"height", e.height}}; };
   // A delivery that cannot be queued does not stop the handling of the native event.
   switch (e.kind) {

@@ -1,14 +1,26 @@
 #pragma once
-#include "halyx/app/manager.hpp"
+#include <functional>
+#include <string>
+
+#include "halyx/platform/platform.hpp"
+#include "halyx/services/event_bus.hpp"
+#include "halyx/services/menu_events.hpp"
+#include "halyx/services/window_registry.hpp"
 
 namespace halyx::desktop {
 
 // Turns what the native side reports into the application's lifecycle: the setup step at launch,
-// closing windows, and the exit request once the last window is gone.
+// window events for pages, closing windows, and the exit request once the last window is gone.
 class Lifecycle final : public platform::EventHandler {
  public:
   using SetupStep = std::function<void()>;
-  Lifecycle(AppHandle app, SetupStep setup) : app_(std::move(app)), setup_(std::move(setup)) {}
+  // Asks the event loop to end with status 0 (main thread).
+  using RequestExit = std::function<void()>;
+
+  Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events, RequestExit request_exit,
+            SetupStep setup)
+      : events_(events), windows_(windows), menu_events_(menu_events), request_exit_(std::move(request_exit)),
+        setup_(std::move(setup)) {}
 
   void on_ready() override;
   bool on_close_requested(const std::string& label) override;
@@ -18,7 +30,10 @@ class Lifecycle final : public platform::EventHandler {
   void on_drag_event(const std::string& webview_label, const platform::DragEvent& event) override;
 
  private:
-  AppHandle app_;
+  EventBus& events_;
+  WindowRegistry& windows_;
+  MenuEventHandlers& menu_events_;
+  RequestExit request_exit_;
   SetupStep setup_;
 };
 

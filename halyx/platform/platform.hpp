@@ -1,7 +1,7 @@
 #pragma once
 // The platform layer: everything the portable core asks of the native toolkit. The core sees only
-// this interface; each backend (gtk/, later cocoa/) implements it in its own folder, and only the
-// factory (runtime_factory.cpp) knows which backend is built.
+// this interface; each backend (gtk/, later cocoa/) implements it in its own folder and supplies the
+// functions of backend.hpp.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,12 @@ struct DragEvent {
   double x = 0, y = 0;
 };
 
+// A size in physical (device) pixels.
+struct PhysicalSize {
+  std::uint32_t width = 0, height = 0;
+  friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+
 // What the native side reports to the core. Always called on the main thread.
 class EventHandler {
  public:
@@ -138,6 +144,10 @@ class Runtime {
   // there is no such web view.
   virtual bool evaluate_script(const std::string& webview_label, const std::string& script) = 0;
 
+  // Main thread only. The size of the window's content area in physical pixels; nothing when there
+  // is no such window.
+  virtual std::optional<PhysicalSize> window_inner_size(const std::string& label) = 0;
+
   // Application-wide, main thread only.
   // Shows or hides the application with all its windows.
   virtual void set_application_visible(bool visible) = 0;
@@ -151,11 +161,5 @@ class Runtime {
   // Deletes one such store; `done` runs on the main thread with the outcome.
   virtual void remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) = 0;
 };
-
-// Creates the native runtime of the backend this build carries. Must be called on the main thread.
-Result<std::unique_ptr<Runtime>> create_runtime(const RuntimeOptions& options);
-
-// True on the process's main (initial) thread.
-bool is_main_thread();
 
 }  // namespace halyx::platform

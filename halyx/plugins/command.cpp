@@ -9,7 +9,7 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
 }
 
 std::shared_ptr<ResourceTable> webview_resources(const Call& call) {
-  if (auto info = call.app.manager().windows.webview(call.webview_label)) return info->resources;
+  if (auto info = call.app.windows().webview(call.webview_label)) return info->resources;
   return std::make_shared<ResourceTable>();
 }
 
@@ -28,11 +28,11 @@ Result<ChannelArg> ArgReader::channel(const boost::json::value& v) const {
   if (!v.is_string()) return fail(json::invalid_type(v, "a string"));
   auto id = bridge::parse_channel_reference(v.get_string());
   if (!id) return fail(id.error());
-  const AppHandle app = call_.app;
+  MainThread* main = &call_.app.main();
+  bridge::ChannelDataQueue* queue = &call_.app.channel_data();
   const std::string label = call_.webview_label;
   return std::make_shared<bridge::Channel>(
-      *id, [app, label](std::string script) { return app.evaluate_script(label, std::move(script)); },
-      app.state().get<bridge::ChannelDataQueue>());
+      *id, [main, label](std::string script) { return main->evaluate_script(label, std::move(script)); }, queue);
 }
 
 void reply_with(const Call& call, Outcome outcome) {

@@ -1,37 +1,36 @@
 #pragma once
-// Commands: each plugin declares its commands once, in one table; dispatch and argument reading are
-// derived from it. An admitted call carries what the native side knows about the caller.
+// Commands: each plugin declares its commands once, in one table. A declaration names the command,
+// the argument keys in order, and the body; the argument types are those of the body's parameters,
+// so dispatch and argument reading are derived from the one declaration:
+//
+//   command("set_title", {"label", "value"}, [](const Call& call, OptionalLabel label, std::string title) -> Outcome {...})
+//
+// The number of keys is checked against the body's parameters when the table is compiled.
 #include <array>
-#include <optional>
-#include <tuple>
-#include <utility>
 #include <boost/json/value.hpp>
+#include <boost/json/value_from.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
-#include "halyx/app/manager.hpp"
+#include "halyx/bridge/call.hpp"
 #include "halyx/bridge/channel.hpp"
-#include "halyx/bridge/invoke.hpp"
-#include "halyx/config/access_table.hpp"
 #include "halyx/core/json_read.hpp"
+#include "halyx/services/services.hpp"
 
 namespace halyx {
 
-// A call admitted by routing, as a plugin receives it.
-struct Call {
-  std::string command;  // the command's own name ("title"); the full key for application commands
-  std::string webview_label;
-  std::string window_label;
-  AppHandle app;
-  bridge::Payload payload;
-  platform::Headers headers;
-  std::shared_ptr<bridge::ReplyPath> reply;
-  std::vector<acl::AccessEntry> acl;  // the entries that admitted the call
+// An admitted call as a command body sees it: the call, and the application's services.
+struct Call : bridge::Call {
+  Services& app;
 };
 
 // JSON text a command has already serialised.
@@ -44,6 +43,17 @@ using Success = std::variant<boost::json::value, bridge::Bytes, JsonText>;
 using Outcome = tl::expected<Success, boost::json::value>;
 
 inline Outcome error_text(std::string_view text) { return tl::unexpected(boost::json::value(text)); }
+// null on success, the error's text otherwise.
+inline Outcome outcome(const Status& st) {
+  if (!st) return error_text(st.error());
+  return boost::json::value(nullptr);
+}
+// The value on success (as JSON), the error's text otherwise.
+template <class T>
+Outcome outcome(Result<T> r) {
+  if (!r) return error_text(r.error());
+  return boost::json::value_from(std::move(*r));
+}
 
 // A channel argument: the page callback that receives the command's stream of messages.
 using ChannelArg = std::shared_ptr<bridge::Channel>;
@@ -125,60 +135,93 @@ void run_guarded(const Call& call, F&& body) noexcept {
   }
 }
 
-namespace detail {
-template <class T>
-bool read_arg(const ArgReader& reader, std::string_view key, std::optional<T>& slot, std::string_view& failed_key,
-              std::string& message) {
-  auto r = reader.get<T>(key);
-  if (!r) {
-    failed_key = key;
-    message = std::move(r.error());
-    return false;
-  }
-  slot.emplace(std::move(*r));
-  return true;
-}
-
-template <class... A, std::size_t... I>
-bool read_args(const ArgReader& reader, const std::array<std::string_view, sizeof...(A)>& keys,
-               std::tuple<std::optional<A>...>& out, std::string_view& failed_key, std::string& message,
-               std::index_sequence<I...>) {
-  bool ok = true;
-  ((ok = ok && read_arg<A>(reader, keys[I], std::get<I>(out), failed_key, message)), ...);
-  return ok;
-}
-}  // namespace detail
-
 // Where a command's body runs: on the task pool (the default: it may block or take long), or at once
 // on the thread that routes the call (the main thread), for quick bodies that only compute.
 enum class RunOn { Pool, Caller };
 
-// A command whose arguments A... are read from `keys`, in order (the first failing one decides the
-// error), and whose body `Outcome body(const Call&, A...)` runs as `where` says; its outcome is the reply.
-template <class... A, class F>
-CommandSpec command(std::string name, std::array<std::string_view, sizeof...(A)> keys, F body,
-                    RunOn where = RunOn::Pool) {
-  return CommandSpec{std::move(name), [keys, body, where](Call& call) {
-                       std::tuple<std::optional<A>...> args;
-                       std::string_view failed_key;
-                       std::string message;
-                       if (!detail::read_args<A...>(ArgReader(call), keys, args, failed_key, message,
-                                                    std::index_sequence_for<A...>{})) {
-                         call.reply->resolve(bridge::Reply::err_text(invalid_args(failed_key, call.command, message)));
+namespace detail {
+
+// The argument types of a body `Outcome (const Call&, A...)`.
+template <class F>
+struct BodyTraits : BodyTraits<decltype(&F::operator())> {};
+template <class C, class R, class... A>
+struct BodyTraits<R (C::*)(const Call&, A...) const> {
+  using Args = std::tuple<std::decay_t<A>...>;
+  static_assert(std::is_same_v<R, Outcome>, "a command body answers an Outcome");
+};
+template <class C, class R, class... A>
+struct BodyTraits<R (C::*)(const Call&, A...)> : BodyTraits<R (C::*)(const Call&, A...) const> {};
+
+template <class Tuple>
+struct ArgSlots;
+template <class... A>
+struct ArgSlots<std::tuple<A...>> {
+  using type = std::tuple<std::optional<A>...>;
+};
+
+// Reads the arguments in key order; the first failing one decides the error.
+template <class Args, std::size_t N, std::size_t... I>
+bool read_args(const ArgReader& reader, const std::array<std::string_view, N>& keys, typename ArgSlots<Args>::type& out,
+               std::string& error, std::string_view command, std::index_sequence<I...>) {
+  bool ok = true;
+  auto one = [&](auto index) {
+    constexpr std::size_t i = decltype(index)::value;
+    if (!ok) return;
+    auto r = reader.get<std::tuple_element_t<i, Args>>(keys[i]);
+    if (!r) {
+      ok = false;
+      error = invalid_args(keys[i], command, r.error());
+      return;
+    }
+    std::get<i>(out).emplace(std::move(*r));
+  };
+  (one(std::integral_constant<std::size_t, I>{}), ...);
+  (void)one;  // commands without arguments
+  return ok;
+}
+
+template <class F, std::size_t N>
+CommandSpec make_command(std::string name, std::array<std::string_view, N> keys, F body, RunOn where) {
+  using Args = typename BodyTraits<F>::Args;
+  static_assert(std::tuple_size_v<Args> == N, "a command declares exactly one key for each argument of its body");
+  return CommandSpec{std::move(name), [keys, body = std::move(body), where](Call& call) {
+                       typename ArgSlots<Args>::type args;
+                       std::string error;
+                       if (!read_args<Args>(ArgReader(call), keys, args, error, call.command,
+                                            std::make_index_sequence<N>{})) {
+                         call.reply->resolve(bridge::Reply::err_text(error));
                          return;
                        }
+                       auto run = [body, args = std::move(args)](const Call& c) mutable {
+                         run_guarded(c, [&] { return std::apply([&](auto&... a) { return body(c, std::move(*a)...); }, args); });
+                       };
                        if (where == RunOn::Caller) {
-                         run_guarded(call, [&] {
-                           return std::apply([&](auto&... a) { return body(call, std::move(*a)...); }, args);
-                         });
-                         return;
+                         run(call);
+                       } else {
+                         call.app.spawn([call, run = std::move(run)]() mutable { run(call); });
                        }
-                       call.app.spawn([call, body, args = std::move(args)]() mutable {
-                         run_guarded(call, [&] {
-                           return std::apply([&](auto&... a) { return body(call, std::move(*a)...); }, args);
-                         });
-                       });
                      }};
+}
+
+}  // namespace detail
+
+// A command without arguments.
+template <class F>
+CommandSpec command(std::string name, F body, RunOn where = RunOn::Pool) {
+  return detail::make_command<F, 0>(std::move(name), {}, std::move(body), where);
+}
+
+// A command whose body's arguments (after the call) are read from `keys`, in order.
+template <std::size_t N, class F>
+CommandSpec command(std::string name, const std::string_view (&keys)[N], F body, RunOn where = RunOn::Pool) {
+  std::array<std::string_view, N> list{};
+  for (std::size_t i = 0; i < N; ++i) list[i] = keys[i];
+  return detail::make_command<F, N>(std::move(name), list, std::move(body), where);
+}
+
+// A command that owns its reply itself (it reads no arguments through the table).
+inline CommandSpec raw_command(std::string name, std::function<void(Call&)> run) {
+  return CommandSpec{std::move(name), std::move(run)};
 }
 
 // The commands of one plugin. A name declared twice is a hard error when the plugin is made.

@@ -1,21 +1,15 @@
 #include "halyx/plugins/plugin.hpp"
 
-#include "halyx/plugins/command.hpp"
-
 #include <algorithm>
-#include <boost/json/object.hpp>
 
 namespace halyx {
 
-Plugin::Plugin(std::string name) : Plugin(std::move(name), CommandTable{}) {}
-
-Plugin::Plugin(std::string name, CommandTable commands)
-    : name_(std::move(name)), commands_(std::make_unique<CommandTable>(std::move(commands))) {}
+Plugin::Plugin(std::string name, CommandTable commands) : name_(std::move(name)), commands_(std::move(commands)) {}
 
 Plugin::~Plugin() = default;
 
 bool Plugin::handle(Call& call) noexcept {
-  const CommandSpec* spec = commands_->find(call.command);
+  const CommandSpec* spec = commands_.find(call.command);
   if (!spec) return false;
   try {
     spec->run(call);
@@ -27,7 +21,7 @@ bool Plugin::handle(Call& call) noexcept {
   return true;
 }
 
-Status Plugin::initialize(const AppHandle& app, const boost::json::value& config) {
+Status Plugin::initialize(Services& app, const boost::json::value& config) {
   if (initialized_) return {};
   if (auto st = on_initialize(app, config); !st) return st;
   initialized_ = true;
@@ -52,8 +46,7 @@ void PluginStore::add(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
 }
 
-Status PluginStore::register_plugin(const AppHandle& app, std::unique_ptr<Plugin> plugin,
-                                    const boost::json::object& configs) {
+Status PluginStore::register_plugin(Services& app, std::unique_ptr<Plugin> plugin, const boost::json::object& configs) {
   if (auto st = plugin->initialize(app, entry_of(configs, plugin->name())); !st) {
     return fail(plugin_init_error(plugin->name(), st.error()));
   }
@@ -61,7 +54,7 @@ Status PluginStore::register_plugin(const AppHandle& app, std::unique_ptr<Plugin
   return {};
 }
 
-Status PluginStore::initialize_all(const AppHandle& app, const boost::json::object& configs) {
+Status PluginStore::initialize_all(Services& app, const boost::json::object& configs) {
   std::lock_guard lock(mu_);
   for (auto& p : plugins_) {
     if (auto st = p->initialize(app, entry_of(configs, p->name())); !st) {
@@ -76,6 +69,34 @@ std::vector<std::string> PluginStore::names() const {
   std::vector<std::string> out;
   for (const auto& p : plugins_) out.push_back(p->name());
   return out;
+}
+
+std::shared_ptr<Plugin> PluginStore::find(std::string_view name) const {
+  std::lock_guard lock(mu_);
+  for (const auto& p : plugins_)
+    if (p->name() == name) return p;
+  return nullptr;
+}
+
+std::vector<platform::UserScript> PluginStore::page_scripts(const PlatformProfile& profile) const {
+  std::lock_guard lock(mu_);
+  std::vector<platform::UserScript> out;
+  for (const auto& p : plugins_)
+    if (auto script = p->page_script(profile)) out.push_back(std::move(*script));
+  return out;
+}
+
+bridge::Dispatcher::Found CommandDispatcher::dispatch_plugin(std::string_view name, bridge::Call& call) {
+  std::shared_ptr<Plugin> plugin = plugins_.find(name);
+  if (!plugin) return Found::NoPlugin;
+  Call c{std::move(call), app_};
+  return plugin->handle(c) ? Found::Handled : Found::NoCommand;
+}
+
+bool CommandDispatcher::dispatch_app(bridge::Call& call) {
+  if (!app_commands_) return false;
+  Call c{std::move(call), app_};
+  return app_commands_(c);
 }
 
 }  // namespace halyx

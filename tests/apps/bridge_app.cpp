@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "halyx/app/builder.hpp"
@@ -27,16 +28,16 @@ std::string sized_json(std::uint32_t size, bool object) {
 halyx::CommandTable test_commands() {
   using halyx::command;
   return halyx::CommandTable({
-      command<bj::value>("echo", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }, halyx::RunOn::Caller),
-      command<bj::value>("echo_pool", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }),
-      command<halyx::RawBody>("echo_bytes", {"body"},
+      command("echo", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }, halyx::RunOn::Caller),
+      command("echo_pool", {"value"}, [](const Call&, bj::value v) -> Outcome { return v; }),
+      command("echo_bytes", {"body"},
                               [](const Call&, halyx::RawBody body) -> Outcome {
                                 if (auto* bytes = std::get_if<halyx::bridge::Bytes>(&body.payload)) return *bytes;
                                 return halyx::error_text("expected a bytes payload");
                               }),
-      command<std::vector<std::uint8_t>>("bytes", {"value"},
+      command("bytes", {"value"},
                                          [](const Call&, std::vector<std::uint8_t> v) -> Outcome { return v; }),
-      command<std::uint32_t, bool>("sized", {"size", "object"},
+      command("sized", {"size", "object"},
                                    [](const Call&, std::uint32_t size, bool object) -> Outcome {
                                      // Made once per size, as a benchmark's floor serves a ready reply.
                                      static std::map<std::pair<std::uint32_t, bool>, std::string> made;
@@ -46,7 +47,7 @@ halyx::CommandTable test_commands() {
                                      if (text.empty()) text = sized_json(size, object);
                                      return halyx::JsonText{text};
                                    }, halyx::RunOn::Caller),
-      command<halyx::ChannelArg, std::vector<std::uint32_t>, bool>(
+      command(
           "channel", {"channel", "sizes", "binary"},
           [](const Call&, halyx::ChannelArg channel, std::vector<std::uint32_t> sizes, bool binary) -> Outcome {
             for (std::uint32_t size : sizes) {
@@ -55,12 +56,12 @@ halyx::CommandTable test_commands() {
             }
             return bj::value(nullptr);
           }),
-      command<std::uint32_t>("delay", {"ms"},
+      command("delay", {"ms"},
                              [](const Call&, std::uint32_t ms) -> Outcome {
                                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                                return bj::value(nullptr);
                              }),
-      command<std::string, std::optional<std::uint32_t>, bool>(
+      command(
           "args", {"text", "count", "flag"},
           [](const Call&, std::string text, std::optional<std::uint32_t> count, bool flag) -> Outcome {
             return bj::value{{"text", text}, {"count", count ? bj::value(*count) : bj::value(nullptr)}, {"flag", flag}};
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     return true;
   });
   // Scripts asked for before the first page commits are held and run when it does, in order.
-  builder.setup([](const halyx::AppHandle& app) -> halyx::Status {
+  builder.setup([](halyx::Services& app) -> halyx::Status {
     app.evaluate_script("main", "window.__held = (window.__held || []).concat(['first'])");
     app.evaluate_script("main", "window.__held = (window.__held || []).concat(['second'])");
     return {};
@@ -91,13 +92,15 @@ int main(int argc, char** argv) {
         auto ctx = quorvane::generate_context();
         ctx.config.windows[0].zoom_hotkeys_enabled = true;  // the zoom keys script is checked here too
         // App commands the product's table does not grant, granted here so that tests reach them.
-        ctx.access_table = halyx::acl::build_access_table(
+        auto table = halyx::acl::build_access_table(
             halyx::acl::core_catalogue(),
             {halyx::acl::Capability{"main-capability", {halyx::acl::ExecutionContext::Kind::Local, {}}, {"main"}, {},
                                     {"core:default", "core:app:allow-default-window-icon", "core:app:allow-app-hide",
                                      "core:app:allow-app-show", "core:app:allow-set-app-theme",
                                      "core:app:allow-set-dock-visibility", "core:app:allow-fetch-data-store-identifiers",
                                      "core:app:allow-remove-data-store"}}});
+        if (!table) throw std::runtime_error(table.error());
+        ctx.access_table = std::move(*table);
         return ctx;
       },
       argc, argv);

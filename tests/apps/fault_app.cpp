@@ -14,7 +14,7 @@ class FailingPlugin : public halyx::Plugin {
   FailingPlugin() : Plugin("failing") {}
 
  protected:
-  halyx::Status on_initialize(const halyx::AppHandle&, const boost::json::value&) override {
+  halyx::Status on_initialize(halyx::Services&, const boost::json::value&) override {
     return halyx::fail("the database is locked");
   }
 };
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       return ctx;
     };
   } else if (fault == "setup-hook") {
-    builder.setup([](const halyx::AppHandle&) -> halyx::Status { return halyx::fail("no account"); });
+    builder.setup([](halyx::Services&) -> halyx::Status { return halyx::fail("no account"); });
   } else {
     std::cerr << "usage: halyx_fault_app context-thread|context-build|plugin-init|setup-window|setup-hook\n";
     return 2;

@@ -28,6 +28,7 @@ class DevServer:
         self.index = index
         self.requests = []  # (method, path, headers)
         self.reports = queue.Queue()
+        self.rows = []  # the command rows a table-driven page fetches from /__rows
         self._lock = threading.Lock()
 
         server = self
@@ -45,6 +46,10 @@ class DevServer:
             def do_GET(self):
                 self._record()
                 path = self.path.split("?", 1)[0].split("#", 1)[0]
+                if path == "/__rows":
+                    with server._lock:
+                        body = json.dumps(server.rows).encode("utf-8")
+                    return self._send(200, {"Content-Type": "application/json", "Cache-Control": "no-store"}, body)
                 rel = server.index if path == "/" else path.lstrip("/")
                 full = server.find(rel)
                 if full is None:

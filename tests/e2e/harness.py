@@ -135,6 +135,7 @@ class E2ETestCase(unittest.TestCase):
     def setUp(self):
         self.apps = []
         self.server.index = "index.html"
+        self.server.rows = []
         for server in (self.server, self.remote):
             with server._lock:
                 server.requests.clear()
@@ -172,3 +173,33 @@ class E2ETestCase(unittest.TestCase):
         app = App(self.display, **kw)
         self.apps.append(app)
         return app
+
+    def run_rows(self, rows, **launch):
+        """Starts the app on the table-driven page, which calls each row's command in order; returns
+        (app, outcomes), one outcome ({"ok": value}, {"err": text} or {"pending": True}) per row.
+        A row is (command, arguments[, expected[, call options]])."""
+        def as_call(row):
+            call = {"cmd": row[0], "args": row[1]}
+            if len(row) > 3:
+                call["options"] = row[3]
+            return call
+        with self.server._lock:
+            self.server.rows = [as_call(r) for r in rows]
+        self.serve_root("rows.html")
+        app = self.launch(**launch)
+        results = self.report("rows")["results"]
+        self.assertEqual(len(results), len(rows))
+        return app, results
+
+    def check_rows(self, rows, **launch):
+        """run_rows(), then one subTest per row: its outcome must equal the row's expected outcome, or
+        satisfy it when the expectation is a function. Returns (app, outcomes)."""
+        app, results = self.run_rows(rows, **launch)
+        for row, outcome in zip(rows, results):
+            cmd, args, expected = row[0], row[1], row[2]
+            with self.subTest(cmd=cmd, args=args):
+                if callable(expected):
+                    self.assertTrue(expected(outcome), outcome)
+                else:
+                    self.assertEqual(outcome, expected)
+        return app, results

@@ -1,28 +1,34 @@
 """App, path, image and resource commands, called from a page in the main window."""
 import os
+import re
 import unittest
 
 from harness import CONFIG, E2ETestCase
 
 
-class AppCommands(E2ETestCase):
-    def test_identity_images_resources_and_folders(self):
-        self.serve_root("app_commands.html")
-        home = os.path.join(self.display_tmp(), "home")
-        app = self.launch(env={"HOME": home, "TMPDIR": "/tmp/e2e-temp", "XDG_CONFIG_HOME": os.path.join(home, "cfg")})
-        r = self.report("app")["results"]
-        refused = lambda key: {"err": f"Command {key} not allowed by ACL"}
-        self.assertEqual(r["name"], {"ok": "Quorvane"})
-        self.assertEqual(r["version"], {"ok": "0.1.0"})
-        self.assertEqual(r["identifier"], {"ok": "com.quorvane.macos"})
-        self.assertRegex(r["halyx_version"]["ok"], r"^\d+\.\d+\.\d+$")
-        self.assertEqual(r["bundle_type"], {"ok": "app"})
-        self.assertEqual(r["supports_multiple_windows"], {"ok": True})
-        self.assertEqual(r["register_listener"], {"err": "Command register_listener not found"})
-        self.assertEqual(r["app_hide"], refused("plugin:app|app_hide"))
-        self.assertEqual(r["fetch_data_store_identifiers"], refused("plugin:app|fetch_data_store_identifiers"))
+def refused(key):
+    return {"err": f"Command {key} not allowed by ACL"}
 
-        img = r["image"]
+
+class AppCommands(E2ETestCase):
+    def test_identity_and_what_the_table_refuses(self):
+        self.check_rows([
+            ("plugin:app|name", None, {"ok": "Quorvane"}),
+            ("plugin:app|version", None, {"ok": "0.1.0"}),
+            ("plugin:app|identifier", None, {"ok": "com.quorvane.macos"}),
+            ("plugin:app|halyx_version", None, lambda r: re.match(r"^\d+\.\d+\.\d+$", r.get("ok", ""))),
+            ("plugin:app|bundle_type", None, {"ok": "app"}),
+            ("plugin:app|supports_multiple_windows", None, {"ok": True}),
+            ("plugin:app|register_listener", None, {"err": "Command register_listener not found"}),
+            ("plugin:app|app_hide", None, refused("plugin:app|app_hide")),
+            ("plugin:app|fetch_data_store_identifiers", None, refused("plugin:app|fetch_data_store_identifiers")),
+            ("plugin:app|default_window_icon", None, refused("plugin:app|default_window_icon")),
+        ])
+
+    def test_images_in_the_pages_resource_table(self):
+        self.serve_root("app_commands.html")
+        self.launch()
+        img = self.report("app")["results"]["image"]
         self.assertEqual(img["ridType"], "number")
         self.assertEqual(img["size"], {"ok": {"width": 2, "height": 1}})
         self.assertEqual(img["rgba"], {"ok": [1, 2, 3, 4, 5, 6, 7, 8]})
@@ -35,41 +41,55 @@ class AppCommands(E2ETestCase):
         for name in ("fromBytes", "fromPath"):
             self.assertIn("only supported when ICO or PNG image support is enabled", img[name]["err"])
 
-        self.assertEqual(r["icon"], refused("plugin:app|default_window_icon"))
-
-        # The Linux folders of this backend.
+    def test_linux_folders(self):
+        home = os.path.join(self.display_tmp(), "home")
+        env = {"HOME": home, "TMPDIR": "/tmp/e2e-temp", "XDG_CONFIG_HOME": os.path.join(home, "cfg")}
+        # The app's own folders are set by the harness beside HOME; they are known once it runs.
+        app, results = self.run_rows([("plugin:path|resolve_directory", {"directory": code}) for code in range(0, 25)] + [
+            ("plugin:path|resolve_directory", {"directory": 11, "path": "../icons/x.png"}),
+            ("plugin:path|resolve_directory", {"directory": "home"}),
+        ], env=env)
         data, cache = os.path.join(app.tmp, "data"), os.path.join(app.tmp, "cache")
         ident = "com.quorvane.macos"
+        codes = ", ".join(str(c) for c in range(1, 24))
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
         expected = {
+            0: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: integer `0`, "
+                       f"expected one of: {codes}"},
             1: f"{home}/Music", 2: cache, 3: f"{home}/cfg", 4: data, 5: data, 6: f"{home}/Documents",
             7: f"{home}/Downloads", 8: f"{home}/Pictures", 9: f"{home}/Public", 10: f"{home}/Videos",
             11: os.path.dirname(CONFIG["app"]), 12: "/tmp/e2e-temp", 13: f"{home}/cfg/{ident}", 14: f"{data}/{ident}",
             15: f"{data}/{ident}", 16: f"{cache}/{ident}", 17: f"{data}/{ident}/logs", 18: f"{home}/Desktop",
-            19: f"{home}/.local/bin", 20: f"{data}/fonts", 21: home, 23: f"{home}/Templates",
+            19: f"{home}/.local/bin", 20: f"{data}/fonts", 21: home,
+            22: runtime if runtime and runtime.startswith("/") else {"err": "unknown path"},
+            23: f"{home}/Templates",
+            24: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: integer `24`, "
+                        f"expected one of: {codes}"},
         }
-        for code, path in expected.items():
-            self.assertEqual(r["dirs"][str(code)], {"ok": path}, code)
-        codes = ", ".join(str(c) for c in range(1, 24))
-        for code in (0, 24):
-            self.assertEqual(r["dirs"][str(code)], {"err": f"invalid args `directory` for command `resolve_directory`: "
-                                                           f"invalid value: integer `{code}`, expected one of: {codes}"})
-        runtime = os.environ.get("XDG_RUNTIME_DIR")
-        self.assertEqual(r["dirs"]["22"], {"ok": runtime} if runtime and runtime.startswith("/") else {"err": "unknown path"})
-        self.assertEqual(r["dirs"]["withPath"], {"ok": os.path.dirname(CONFIG["app"]) + "/_up_/icons/x.png"})
-        self.assertIn("invalid type", r["dirs"]["text"]["err"])
+        for code, want in expected.items():
+            with self.subTest(directory=code):
+                self.assertEqual(results[code], want if isinstance(want, dict) else {"ok": want})
+        self.assertEqual(results[25], {"ok": os.path.dirname(CONFIG["app"]) + "/_up_/icons/x.png"})
+        self.assertIn("invalid type", results[26]["err"])
 
-        p = r["path"]
-        self.assertEqual(p["join"], {"ok": "a/b"})
-        self.assertEqual(p["normalize"], {"ok": "a/b/c/"})
-        self.assertEqual(p["resolve"], {"ok": "/x/y"})
-        self.assertEqual(p["dirname"], {"err": "path does not have a parent"})
-        self.assertEqual(p["extname"], {"ok": "gz"})
-        self.assertEqual(p["basename"], {"ok": "notes"})
-        self.assertEqual(p["isAbsolute"], {"ok": True})
-        self.assertEqual(p["missing"], {"err": "invalid args `paths` for command `join`: command join missing required "
-                                               "key paths"})
-        self.assertEqual(p["huge"], {"ok": "."})
-        self.assertEqual(r["sep"], {"sep": "/", "delimiter": ":"})
+    def test_path_arithmetic(self):
+        self.check_rows([
+            ("plugin:path|join", {"paths": ["a", "", "b"]}, {"ok": "a/b"}),
+            ("plugin:path|normalize", {"path": "a//b/./c/"}, {"ok": "a/b/c/"}),
+            ("plugin:path|resolve", {"paths": ["/x", "y"]}, {"ok": "/x/y"}),
+            ("plugin:path|dirname", {"path": "/"}, {"err": "path does not have a parent"}),
+            ("plugin:path|extname", {"path": "archive.tar.gz"}, {"ok": "gz"}),
+            ("plugin:path|basename", {"path": "notes.txt", "ext": ".txt"}, {"ok": "notes"}),
+            ("plugin:path|is_absolute", {"path": "/x"}, {"ok": True}),
+            ("plugin:path|join", {}, {"err": "invalid args `paths` for command `join`: command join missing required "
+                                             "key paths"}),
+            ("plugin:path|join", {"paths": [".."] * 20000}, {"ok": "."}),
+        ])
+
+    def test_path_page_script(self):
+        self.serve_root("app_commands.html")
+        self.launch()
+        self.assertEqual(self.report("app")["results"]["sep"], {"sep": "/", "delimiter": ":"})
 
 
 class GrantedAppCommands(E2ETestCase):

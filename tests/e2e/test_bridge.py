@@ -7,11 +7,18 @@ from harness import CONFIG, E2ETestCase
 HIDDEN = [False, False, False]  # writable, enumerable, configurable
 
 
+def refused(key):
+    return {"err": f"Command {key} not allowed by ACL"}
+
+
 class Bridge(E2ETestCase):
-    def test_bootstrap_globals_access_check_and_routing(self):
+    def bridge_page(self):
         self.serve_root("bridge.html")
         self.launch()
-        r = self.report("bridge")["results"]
+        return self.report("bridge")["results"]
+
+    def test_bootstrap_globals(self):
+        r = self.bridge_page()
         g = r["globals"]
         self.assertEqual(g["internals"], HIDDEN)
         self.assertEqual(g["isHalyx"], [True, HIDDEN])
@@ -31,29 +38,32 @@ class Bridge(E2ETestCase):
         self.assertTrue(r["runCallbackWarning"][0].startswith("[HALYX] Couldn't find callback id 12345"))
         self.assertEqual(r["transform"], ["number", True, 7, False])  # a once-callback removes itself
         self.assertEqual(r["iframe"], ["undefined"] * 3)  # frames get no bridge
+        self.assertEqual(r["print"], refused("plugin:webview|print"))
 
+    def test_drag_regions(self):
+        r = self.bridge_page()
         # Which presses are drag regions (a drag region's press is cancelled and starts a window drag).
         self.assertEqual(r["drag"], {"drag": True, "inner": False, "child": False, "self": True, "deep": True,
                                      "deepChild": True, "deepLink": False, "deepOff": False, "tab": True,
                                      "editChild": False})
         self.assertFalse(r["dragDouble"])  # the second press of a double click only records the point
 
-        c = r["calls"]
-        refused = lambda key: {"err": f"Command {key} not allowed by ACL"}
-        # Admitted by the table and handed to the window plugin, which has no such command yet.
-        self.assertEqual(c["title"], {"err": "Command title not found"})
-        self.assertEqual(c["setTitle"], refused("plugin:window|set_title"))
-        self.assertEqual(c["tray"], {"err": "plugin tray not found"})
-        self.assertEqual(c["appCommand"], {"err": "Command hello not found"})
-        self.assertEqual(c["log"], refused("plugin:log|log"))
-        self.assertEqual(c["upperCase"], refused("plugin:Window|title"))
-        self.assertEqual(c["noBar"], refused("plugin:window"))
-        self.assertEqual(c["eventUnknown"], refused("plugin:event|nope"))
-        self.assertEqual(c["fetchNoHeader"], {"err": "missing channel id header"})
-        self.assertEqual(c["fetchMissing"], {"err": "data not found"})
-        self.assertEqual(c["print"], refused("plugin:webview|print"))
-        self.assertEqual(c["startDragging"], refused("plugin:window|start_dragging"))
-        self.assertEqual(c["zoom"], refused("plugin:webview|set_webview_zoom"))
+    def test_access_check_and_routing_texts(self):
+        self.check_rows([
+            # Admitted by the table and handed to the window plugin, which has no such command yet.
+            ("plugin:window|title", None, {"err": "Command title not found"}),
+            ("plugin:window|set_title", {"value": "x"}, refused("plugin:window|set_title")),
+            ("plugin:tray|new", None, {"err": "plugin tray not found"}),
+            ("hello", None, {"err": "Command hello not found"}),
+            ("plugin:log|log", None, refused("plugin:log|log")),
+            ("plugin:Window|title", None, refused("plugin:Window|title")),
+            ("plugin:window", None, refused("plugin:window")),
+            ("plugin:event|nope", None, refused("plugin:event|nope")),
+            ("plugin:__HALYX_CHANNEL__|fetch", None, {"err": "missing channel id header"}),
+            ("plugin:__HALYX_CHANNEL__|fetch", None, {"err": "data not found"}, {"headers": {"Halyx-Channel-Id": "4000000000"}}),
+            ("plugin:window|start_dragging", None, refused("plugin:window|start_dragging")),
+            ("plugin:webview|set_webview_zoom", {"value": 2}, refused("plugin:webview|set_webview_zoom")),
+        ])
 
     def test_a_page_on_another_port_is_remote(self):
         self.serve_root("remote_start.html")

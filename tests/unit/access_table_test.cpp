@@ -75,7 +75,7 @@ TEST(AccessTable, GrantsWithPatternsRemoteContextsAndDenials) {
   Catalogue c;
   c["core:demo"] = manifest_for_commands({"read", "write"}, {"allow-read"});
   c["core"] = Manifest{PermissionSet{"default", "", {"core:demo:default"}}, {}, {}, std::nullopt};
-  const AccessTable t = build_access_table(
+  const AccessTable t = *build_access_table(
       c, {Capability{"a", {ExecutionContext::Kind::Local, ""}, {"doc-*", "[mM]ain"}, {"view?"}, {"core:default", "core:demo:allow-write"}},
           Capability{"b", {ExecutionContext::Kind::Remote, "https://*.example.org/*"}, {"*"}, {}, {"core:demo:allow-read"}},
           Capability{"c", {ExecutionContext::Kind::Local, ""}, {"locked"}, {}, {"core:demo:deny-write"}}});
@@ -90,4 +90,29 @@ TEST(AccessTable, GrantsWithPatternsRemoteContextsAndDenials) {
   EXPECT_FALSE(t.resolve("plugin:demo|write", "main", "x", kLocal));
   EXPECT_TRUE(glob_match(".hidden", ".hidden"));
   EXPECT_TRUE(glob_match("*", ".hidden"));
+}
+
+TEST(AccessTable, AGrantNamingWhatTheCatalogueLacksFailsWithTheName) {
+  const Capability base{"main-capability", {ExecutionContext::Kind::Local, ""}, {"main"}, {}, {}};
+  struct Case {
+    const char* reference;
+    const char* error;
+  } cases[] = {
+      {"core:window:allow-tittle",
+       "grant `main-capability` names `core:window:allow-tittle`, but manifest `core:window` has no permission or set "
+       "`allow-tittle`"},
+      {"core:nope:default", "grant `main-capability` names `core:nope:default`, but there is no manifest `core:nope`"},
+      {"core:app:allow-name", nullptr},
+  };
+  for (const auto& c : cases) {
+    Capability grant = base;
+    grant.permissions = {"core:default", c.reference};
+    auto t = build_access_table(core_catalogue(), {grant});
+    if (c.error) {
+      ASSERT_FALSE(t) << c.reference;
+      EXPECT_EQ(t.error(), c.error);
+    } else {
+      EXPECT_TRUE(t) << c.reference;
+    }
+  }
 }

@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "halyx/desktop/lifecycle.hpp"
+#include "halyx/services/services.hpp"
 
 using namespace halyx;
 
 TEST(Lifecycle, MenuEventsReachAppHandlersThenLiveWindows) {
-  auto manager = std::make_shared<Manager>(Context{}, "key", "");
-  AppHandle app(manager);
-  manager->windows.add("main", "main", "https://a");
-  manager->windows.add("second", "second", "https://a");
+  Services app{Context{}};
+  app.windows().add("main", "main", "https://a");
+  app.windows().add("second", "second", "https://a");
   std::vector<std::string> heard;
-  manager->menu_events.add([&](const std::string& id) { heard.push_back("app:" + id); });
-  manager->menu_events.add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
-  manager->menu_events.add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
-  desktop::Lifecycle lifecycle(app, {});
+  app.menu_events().add([&](const std::string& id) { heard.push_back("app:" + id); });
+  app.menu_events().add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
+  app.menu_events().add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), {}, {});
   lifecycle.on_menu_event("7");
   EXPECT_EQ(heard, (std::vector<std::string>{"app:7", "main:7"}));
 }
 
 TEST(EventBus, TargetsMatchAsTheTablesSay) {
-  auto manager = std::make_shared<Manager>(Context{}, "key", "");
-  EventBus& bus = manager->events;
+  Services app{Context{}};
+  EventBus& bus = app.events();
   std::vector<std::string> heard;
   auto listen = [&](EventTarget t, std::string tag) {
     bus.listen_native("e", std::move(t), [&heard, tag](const std::string&, const std::string&) { heard.push_back(tag); });
@@ -55,9 +55,9 @@ TEST(EventBus, TargetsMatchAsTheTablesSay) {
 }
 
 TEST(EventBus, ScriptsAndIds) {
-  auto manager = std::make_shared<Manager>(Context{}, "key", "");
-  EXPECT_EQ(manager->events.next_id(), 0u);
-  EXPECT_EQ(manager->events.next_id(), 1u);
+  Services app{Context{}};
+  EXPECT_EQ(app.events().next_id(), 0u);
+  EXPECT_EQ(app.events().next_id(), 1u);
   const std::string delivery = delivery_script("halyx://resize", R"({"width":1})", {3, 4});
   EXPECT_NE(delivery.find(R"({ event: 'halyx://resize', payload: {"width":1} }, [3,4])"), std::string::npos) << delivery;
   const std::string reg = registration_script("é\"", EventTarget{EventTarget::Kind::Window, "main"}, 9, 42);

@@ -71,6 +71,18 @@ FolderEnvironment environment(std::map<std::string, std::string> vars, std::map<
 }
 }  // namespace
 
+namespace {
+// The folder of a page's directory code.
+halyx::paths::Directory dir(std::uint32_t code) { return *halyx::paths::directory_from_code(code); }
+}  // namespace
+
+TEST(Folders, DirectoryCodesAreOneToTwentyThree) {
+  for (std::int64_t code : {-1, 0, 24, 1000}) EXPECT_FALSE(halyx::paths::directory_from_code(code)) << code;
+  EXPECT_EQ(dir(1), halyx::paths::Directory::Audio);
+  EXPECT_EQ(dir(11), halyx::paths::Directory::Resource);
+  EXPECT_EQ(dir(23), halyx::paths::Directory::Template);
+}
+
 TEST(Folders, MacosTable) {
   const auto env = environment({{"HOME", "/Users/u"}});
   const std::map<std::uint32_t, std::string> expected = {
@@ -96,16 +108,16 @@ TEST(Folders, MacosTable) {
       {21, "/Users/u"},
   };
   for (std::uint32_t code = 1; code <= 23; ++code) {
-    auto r = folder(code, halyx::kMacosProfile, env);
+    auto r = folder(dir(code), halyx::kMacosProfile, env);
     if (auto it = expected.find(code); it != expected.end()) {
       EXPECT_EQ(r.value_or("<" + r.error() + ">"), it->second) << code;
     } else {
       EXPECT_EQ(r.error(), "unknown path") << code;  // 19, 22, 23
     }
   }
-  EXPECT_EQ(*folder(12, halyx::kMacosProfile, environment({{"HOME", "/Users/u"}, {"TMPDIR", "/var/t/"}})), "/var/t/");
-  EXPECT_EQ(*folder(21, halyx::kMacosProfile, environment({{"HOME", ""}})), "/home/db");  // empty HOME: the user database
-  EXPECT_EQ(*folder(21, halyx::kMacosProfile, environment({})), "/home/db");
+  EXPECT_EQ(*folder(dir(12), halyx::kMacosProfile, environment({{"HOME", "/Users/u"}, {"TMPDIR", "/var/t/"}})), "/var/t/");
+  EXPECT_EQ(*folder(dir(21), halyx::kMacosProfile, environment({{"HOME", ""}})), "/home/db");  // empty HOME: the user database
+  EXPECT_EQ(*folder(dir(21), halyx::kMacosProfile, environment({})), "/home/db");
 }
 
 TEST(Folders, LinuxTableFollowsXdg) {
@@ -123,29 +135,29 @@ TEST(Folders, LinuxTableFollowsXdg) {
       {18, "/home/u/Desktop"},     {19, "/home/u/.local/bin"},   {20, "/home/u/.local/share/fonts"},
       {21, "/home/u"},             {23, "/home/u/Templates"},
   };
-  for (const auto& [code, path] : expected) EXPECT_EQ(folder(code, halyx::kLinuxProfile, plain).value_or("?"), path) << code;
-  EXPECT_EQ(folder(22, halyx::kLinuxProfile, plain).error(), "unknown path");  // no XDG_RUNTIME_DIR
+  for (const auto& [code, path] : expected) EXPECT_EQ(folder(dir(code), halyx::kLinuxProfile, plain).value_or("?"), path) << code;
+  EXPECT_EQ(folder(dir(22), halyx::kLinuxProfile, plain).error(), "unknown path");  // no XDG_RUNTIME_DIR
 
   const auto xdg = environment({{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "relative/ignored"},
                                 {"XDG_RUNTIME_DIR", "/run/user/1"}},
                                {{"XDG_MUSIC_DIR", "/home/u/Musik"}});
-  EXPECT_EQ(*folder(14, halyx::kLinuxProfile, xdg), "/d/com.quorvane.macos");
-  EXPECT_EQ(*folder(3, halyx::kLinuxProfile, xdg), "/home/u/.config");
-  EXPECT_EQ(*folder(22, halyx::kLinuxProfile, xdg), "/run/user/1");
-  EXPECT_EQ(*folder(1, halyx::kLinuxProfile, xdg), "/home/u/Musik");
+  EXPECT_EQ(*folder(dir(14), halyx::kLinuxProfile, xdg), "/d/com.quorvane.macos");
+  EXPECT_EQ(*folder(dir(3), halyx::kLinuxProfile, xdg), "/home/u/.config");
+  EXPECT_EQ(*folder(dir(22), halyx::kLinuxProfile, xdg), "/run/user/1");
+  EXPECT_EQ(*folder(dir(1), halyx::kLinuxProfile, xdg), "/home/u/Musik");
 }
 
 TEST(Folders, ResolveDirectoryAppendsOrRewrites) {
   const auto env = environment({{"HOME", "/Users/u"}});
-  EXPECT_EQ(*resolve_directory(14, std::nullopt, halyx::kMacosProfile, env),
+  EXPECT_EQ(*resolve_directory(dir(14), std::nullopt, halyx::kMacosProfile, env),
             "/Users/u/Library/Application Support/com.quorvane.macos");
-  EXPECT_EQ(*resolve_directory(11, "../icons/x.png", halyx::kMacosProfile, env),
+  EXPECT_EQ(*resolve_directory(dir(11), "../icons/x.png", halyx::kMacosProfile, env),
             "/opt/Quorvane.app/Contents/Resources/_up_/icons/x.png");
-  EXPECT_EQ(*resolve_directory(11, "/etc/./passwd", halyx::kMacosProfile, env),
+  EXPECT_EQ(*resolve_directory(dir(11), "/etc/./passwd", halyx::kMacosProfile, env),
             "/opt/Quorvane.app/Contents/Resources/_root_/etc/passwd");
-  EXPECT_EQ(*resolve_directory(6, "a/b.txt", halyx::kMacosProfile, env), "/Users/u/Documents/a/b.txt");
-  EXPECT_EQ(*resolve_directory(6, "/abs", halyx::kMacosProfile, env), "/abs");  // an absolute path replaces the folder
-  EXPECT_EQ(resolve_directory(19, "x", halyx::kMacosProfile, env).error(), "unknown path");
+  EXPECT_EQ(*resolve_directory(dir(6), "a/b.txt", halyx::kMacosProfile, env), "/Users/u/Documents/a/b.txt");
+  EXPECT_EQ(*resolve_directory(dir(6), "/abs", halyx::kMacosProfile, env), "/abs");  // an absolute path replaces the folder
+  EXPECT_EQ(resolve_directory(dir(19), "x", halyx::kMacosProfile, env).error(), "unknown path");
 }
 
 TEST(Folders, UserDirsAndResourceFolder) {

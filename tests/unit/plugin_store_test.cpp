@@ -2,7 +2,7 @@
 
 #include <boost/json/object.hpp>
 
-#include "halyx/app/manager.hpp"
+#include "halyx/services/services.hpp"
 #include "halyx/plugins/builtin.hpp"
 
 namespace {
@@ -13,7 +13,7 @@ class CountingPlugin : public halyx::Plugin {
   boost::json::value seen;
 
  protected:
-  halyx::Status on_initialize(const halyx::AppHandle&, const boost::json::value& config) override {
+  halyx::Status on_initialize(halyx::Services&, const boost::json::value& config) override {
     ++*inits_;
     seen = config;
     if (!ok_) return halyx::fail("no database");
@@ -25,7 +25,8 @@ class CountingPlugin : public halyx::Plugin {
   bool ok_;
 };
 
-halyx::AppHandle test_app() { return halyx::AppHandle(std::make_shared<halyx::Manager>(halyx::Context{}, "key", "")); }
+// A fresh set of services for one test.
+std::unique_ptr<halyx::Services> test_app() { return std::make_unique<halyx::Services>(halyx::Context{}); }
 
 }  // namespace
 
@@ -42,7 +43,8 @@ TEST(PluginStore, BuiltinsRegisterInOrderAndAReRegisteredNameMovesToTheEnd) {
 }
 
 TEST(PluginStore, InitialisesOnceWithItsConfigurationEntry) {
-  auto app = test_app();
+  auto services = test_app();
+  halyx::Services& app = *services;
   halyx::PluginStore store;
   int inits = 0;
   auto plugin = std::make_unique<CountingPlugin>("fs", &inits);
@@ -61,7 +63,8 @@ TEST(PluginStore, InitialisesOnceWithItsConfigurationEntry) {
 }
 
 TEST(PluginStore, InitialisationFailureNamesThePlugin) {
-  auto app = test_app();
+  auto services = test_app();
+  halyx::Services& app = *services;
   halyx::PluginStore store;
   int inits = 0;
   auto st = store.register_plugin(app, std::make_unique<CountingPlugin>("db", &inits, false), {});

@@ -9,8 +9,8 @@ TEST(QuorvaneContext, CompiledInIdentityAndMainWindow) {
   EXPECT_EQ(c.identity.product_name, "Quorvane");
   EXPECT_EQ(c.identity.version, "0.1.0");
   EXPECT_EQ(c.identity.identifier, "com.quorvane.macos");
-  EXPECT_EQ(c.build.dev_url, c.build.frontend_dist);
-  EXPECT_EQ(c.build.frontend_dist, quorvane::kWebAddress);
+  EXPECT_EQ(c.build.dev_web_address, c.build.web_address);
+  EXPECT_EQ(c.build.web_address, quorvane::kWebAddress);
   EXPECT_FALSE(c.security.freeze_prototype);
   EXPECT_EQ(c.security.pattern, "brownfield");
   EXPECT_TRUE(c.plugins.empty());
@@ -29,7 +29,7 @@ TEST(QuorvaneContext, CompiledInIdentityAndMainWindow) {
   EXPECT_EQ(ctx.package_info.version.to_string(), "0.1.0");
   EXPECT_EQ(ctx.package_info.authors, "you");
   EXPECT_EQ(ctx.package_info.description, "A Halyx App");
-  EXPECT_EQ(ctx.package_info.crate_name, "app");
+  EXPECT_EQ(ctx.package_info.unit_name, "app");
   EXPECT_EQ(ctx.default_window_icon.width, 32u);
   EXPECT_EQ(ctx.default_window_icon.height, 32u);
   EXPECT_EQ(ctx.default_window_icon.rgba.size(), 4096u);

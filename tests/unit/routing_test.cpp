@@ -6,10 +6,16 @@
 #include "halyx/bridge/routing.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/command.hpp"
+#include "halyx/plugins/plugin.hpp"
 #include "quorvane/app_context.hpp"
 
 using namespace halyx;
-using namespace halyx::bridge;
+using halyx::bridge::Bytes;
+using halyx::bridge::InvokeRequest;
+using halyx::bridge::is_local_page;
+using halyx::bridge::Reply;
+using halyx::bridge::ReplyPath;
+using halyx::bridge::Router;
 
 TEST(Routing, LocalPagesShareTheFrontendsSchemeHostAndPort) {
   const std::string base = "https://app.example.com/";
@@ -38,17 +44,20 @@ namespace {
 
 // The application as routing sees it: the compiled-in table, the built-in plugins and a window main.
 struct RoutingFixture : ::testing::Test {
-  std::shared_ptr<Manager> manager;
-  AppHandle app{nullptr};
-  RoutingFixture() {
+  Services services{[] {
     auto ctx = quorvane::generate_context();
-    ctx.config.build.frontend_dist = "https://app.example.com/";
-    manager = std::make_shared<Manager>(std::move(ctx), "the-key", "");
-    app = AppHandle(manager);
-    for (auto& p : builtin_plugins()) manager->plugins.add(std::move(p));
-    manager->plugins.add(channel_plugin());
-    manager->state.manage(std::make_shared<ChannelDataQueue>());
-    manager->windows.add("main", "main", "https://app.example.com");
+    ctx.config.build.web_address = "https://app.example.com/";
+    return ctx;
+  }()};
+  PluginStore plugins;
+  AppCommandHandler app_handler;  // the application's own commands, set by a test
+  CommandDispatcher dispatcher{plugins, services, [this](Call& c) { return app_handler && app_handler(c); }};
+  Router router{"the-key", "https://app.example.com/", services.context().access_table, services.windows(), dispatcher};
+
+  RoutingFixture() {
+    for (auto& p : builtin_plugins()) plugins.add(std::move(p));
+    plugins.add(channel_plugin());
+    services.windows().add("main", "main", "https://app.example.com");
   }
 
   // Routes a call; the reply, or nothing when the call got none.
@@ -64,7 +73,7 @@ struct RoutingFixture : ::testing::Test {
     auto future = got.get_future();
     {
       auto path = std::make_shared<ReplyPath>(cmd, [&got](Reply r) { got.set_value(std::move(r)); });
-      route(app, "main", std::move(req), std::move(path));
+      router.route("main", std::move(req), std::move(path));
     }
     if (future.wait_for(wait) != std::future_status::ready) return std::nullopt;
     return future.get();
@@ -100,7 +109,7 @@ TEST_F(RoutingFixture, AWrongInvokeKeyGetsNoReply) {
 }
 
 TEST_F(RoutingFixture, ApplicationCommandsAndHandlersThatThrowOrForget) {
-  manager->app_command_handler = [](Call& c) {
+  app_handler = [](Call& c) {
     if (c.command == "throws") throw std::runtime_error("boom");
     if (c.command == "forgets") return true;  // takes the call and lets the reply go
     if (c.command != "hi") return false;
@@ -119,12 +128,12 @@ namespace {
 
 CommandTable arg_commands() {
   return CommandTable({
-      command<std::string, std::optional<std::uint32_t>, ChannelArg>(
+      command(
           "listen", {"event", "count", "channel"},
           [](const Call&, std::string event, std::optional<std::uint32_t> count, ChannelArg) -> Outcome {
             return boost::json::value{{"event", event}, {"count", count ? boost::json::value(*count) : nullptr}};
           }),
-      command<>("boom", {}, [](const Call&) -> Outcome { throw std::runtime_error("handler failed"); }),
+      command("boom", [](const Call&) -> Outcome { throw std::runtime_error("handler failed"); }),
   });
 }
 
@@ -132,7 +141,7 @@ CommandTable arg_commands() {
 
 TEST_F(RoutingFixture, ArgumentReaderTexts) {
   static const CommandTable commands = arg_commands();
-  manager->app_command_handler = [](Call& c) {
+  app_handler = [](Call& c) {
     const CommandSpec* spec = commands.find(c.command);
     if (!spec) return false;
     spec->run(c);
@@ -167,7 +176,7 @@ TEST_F(RoutingFixture, ArgumentReaderTexts) {
   req.invoke_key = "the-key";
   req.body = Bytes{1, 2};
   std::promise<Reply> got;
-  route(app, "main", std::move(req), std::make_shared<ReplyPath>("listen", [&](Reply r) { got.set_value(r); }));
+  router.route("main", std::move(req), std::make_shared<ReplyPath>("listen", [&](Reply r) { got.set_value(r); }));
   EXPECT_EQ(error_of(got.get_future().get()),
             "invalid args `event` for command `listen`: command listen expected a value for key event but the IPC "
             "call used a bytes payload");
@@ -176,5 +185,5 @@ TEST_F(RoutingFixture, ArgumentReaderTexts) {
 
 TEST(CommandTable, ADuplicateNameIsAHardError) {
   auto noop = [](const Call&) -> Outcome { return boost::json::value(nullptr); };
-  EXPECT_THROW(CommandTable({command<>("a", {}, noop), command<>("a", {}, noop)}), std::logic_error);
+  EXPECT_THROW(CommandTable({command("a", noop), command("a", noop)}), std::logic_error);
 }

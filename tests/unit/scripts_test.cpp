@@ -1,15 +1,93 @@
 #include <gtest/gtest.h>
 
+#include "halyx/bridge/content_scheme.hpp"
 #include "halyx/bridge/scripts.hpp"
+#include "halyx/core/command_key.hpp"
+#include "halyx/core/js.hpp"
+#include "halyx/core/origin.hpp"
+#include "halyx/core/page_scripts.hpp"
 #include "halyx/core/text.hpp"
 
 using namespace halyx::bridge;
+using halyx::scripts::render;
 
 TEST(Scripts, ValuePlaceholdersKeepEveryValueIntact) {
-  EXPECT_EQ(js_value(boost::json::string("macos")), R"(JSON.parse('"macos"'))");
-  EXPECT_EQ(js_value(boost::json::string(R"(it's a \ "q")")), R"(JSON.parse('"it\'s a \\\\ \\"q\\""'))");
-  EXPECT_EQ(js_value(boost::json::object{{"pattern", "brownfield"}}), R"(JSON.parse('{"pattern":"brownfield"}'))");
+  using halyx::js::value;
+  EXPECT_EQ(value(boost::json::string("macos")), R"(JSON.parse('"macos"'))");
+  EXPECT_EQ(value(boost::json::string(R"(it's a \ "q")")), R"(JSON.parse('"it\'s a \\\\ \\"q\\""'))");
+  EXPECT_EQ(value(boost::json::object{{"pattern", "brownfield"}}), R"(JSON.parse('{"pattern":"brownfield"}'))");
+}
+
+TEST(Scripts, RenderingIsOnePassOverTheTemplate) {
+  // Inserted text is never searched again, whatever it holds.
   EXPECT_EQ(render("a __X__ b __X__ __Y__", {{"__X__", "1"}, {"__Y__", "__X__"}}), "a 1 b 1 __X__");
+  EXPECT_EQ(render("__X____Y__", {{"__Y__", "__X__"}, {"__X__", "__Y__"}}), "__Y____X__");
+  EXPECT_EQ(render("[__A__|__AB__]", {{"__A__", "a"}, {"__AB__", "ab"}}), "[a|ab]");
+  EXPECT_EQ(render("no placeholders", {{"__X__", "1"}}), "no placeholders");
+  // Every event script, with values equal to its own placeholders.
+  const std::string emitted = render(halyx::scripts::source("event_emit"), {{"__RAW_event__", "'__RAW_payload__'"},
+                                                                           {"__RAW_payload__", "\"__RAW_ids__\""},
+                                                                           {"__RAW_ids__", "[1]"}});
+  EXPECT_NE(emitted.find(R"({ event: '__RAW_payload__', payload: "__RAW_ids__" }, [1])"), std::string::npos) << emitted;
+}
+
+TEST(Scripts, EmitterForms) {
+  using namespace halyx::js;
+  EXPECT_EQ(string_literal("a'b\"\n\u2028"), "\"a'b\\\"\\n\u2028\"");
+  EXPECT_EQ(byte_array(std::vector<std::uint8_t>{}), "[]");
+  EXPECT_EQ(byte_array(std::vector<std::uint8_t>{0, 7, 255}), "[0,7,255]");
+  EXPECT_EQ(callback(4294967295u, "{ end: true }"), "window.__HALYX_INTERNALS__.runCallback(4294967295, { end: true })");
+  EXPECT_EQ(json_parse(R"({"a":"'\\"})"), R"(JSON.parse('{"a":"\'\\\\"}'))");
+}
+
+TEST(CommandKeys, BuiltAndReadInOnePlace) {
+  EXPECT_EQ(halyx::plugin_command_key("window", "title"), "plugin:window|title");
+  struct Case {
+    const char* key;
+    bool plugin;
+    const char* name;
+    const char* command;
+  } cases[] = {
+      {"plugin:window|title", true, "window", "title"},
+      {"plugin:window|title|extra", true, "window", "title"},
+      {"plugin:window", true, "window", ""},
+      {"plugin:|x", true, "", "x"},
+      {"hello", false, "", ""},
+      {"Plugin:window|title", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    auto parsed = halyx::parse_plugin_command_key(c.key);
+    ASSERT_EQ(parsed.has_value(), c.plugin) << c.key;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->plugin, c.name) << c.key;
+    EXPECT_EQ(parsed->command, c.command) << c.key;
+  }
+}
+
+TEST(Origins, SchemeHostAndPortWithoutDefaultPorts) {
+  struct Case {
+    const char* url;
+    const char* origin;  // nullptr: none
+  } cases[] = {
+      {"https://App.Example.com:443/x?y#z", "https://app.example.com"},
+      {"http://h:80/", "http://h"},
+      {"https://h:8443/", "https://h:8443"},
+      {"wss://h:443", "wss://h"},
+      {"halyx://localhost/index.html", "halyx://localhost"},
+      {"data:text/html,x", nullptr},
+      {"not a url", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto o = halyx::origin_of(c.url);
+    if (!c.origin) {
+      EXPECT_FALSE(o) << c.url;
+    } else {
+      ASSERT_TRUE(o) << c.url;
+      EXPECT_EQ(o->serialize(), c.origin) << c.url;
+    }
+  }
+  EXPECT_EQ(window_origin("https://h:443/"), "https://h");
+  EXPECT_EQ(window_origin("about:blank"), "null");
 }
 
 TEST(Scripts, TransportIsRenderedWithTheKeyAndNoPlaceholdersRemain) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
 
 namespace halyx::platform::gtk {
 namespace {
@@ -40,8 +41,7 @@ std::vector<std::string> paths_of(GtkSelectionData* data) {
   return out;
 }
 
-gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
-  auto* s = static_cast<DropState*>(data);
+gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, DropState* s) {
   if (!offers_files(widget, context)) return FALSE;  // not files: the web view handles it
   const int scale = gtk_widget_get_scale_factor(widget);
   s->x = x * scale;
@@ -61,8 +61,7 @@ gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, g
   return TRUE;
 }
 
-void on_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) {
-  auto* s = static_cast<DropState*>(data);
+void on_leave(GtkWidget* widget, GdkDragContext* context, guint, DropState* s) {
   if (!offers_files(widget, context)) return;
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends a leave before every drop; a drop that follows is not a leave.
@@ -88,8 +87,7 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) 
   }
 }
 
-gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
-  auto* s = static_cast<DropState*>(data);
+gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, DropState* s) {
   if (!offers_files(widget, context)) return FALSE;
   const int scale = gtk_widget_get_scale_factor(widget);
   s->x = x * scale;
@@ -100,8 +98,7 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
 }
 
 void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
-             gpointer data) {
-  auto* s = static_cast<DropState*>(data);
+             DropState* s) {
   if (gtk_selection_data_get_target(selection) != uri_list()) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   DragEvent e;
@@ -130,14 +127,14 @@ void GtkRuntime::report_drag(const std::string& label, const DragEvent& event) {
 }
 
 void GtkRuntime::intercept_file_drops(WebKitWebView* webview, const std::string& label) {
-  auto* state = new DropState{this, label};
+  auto state = std::make_unique<DropState>(DropState{this, label});
+  DropState* s = state.get();
   GtkWidget* w = GTK_WIDGET(webview);
-  auto free_state = [](gpointer p, GClosure*) { delete static_cast<DropState*>(p); };
-  g_signal_connect_data(w, "drag-motion", G_CALLBACK(on_motion), state, nullptr, GConnectFlags{});
-  g_signal_connect_data(w, "drag-leave", G_CALLBACK(on_leave), state, nullptr, GConnectFlags{});
-  g_signal_connect_data(w, "drag-drop", G_CALLBACK(on_drop), state, nullptr, GConnectFlags{});
+  connect<&on_motion>(w, "drag-motion", s);
+  connect<&on_leave>(w, "drag-leave", s);
+  connect<&on_drop>(w, "drag-drop", s);
   // The last connection owns the state.
-  g_signal_connect_data(w, "drag-data-received", G_CALLBACK(on_data), state, free_state, GConnectFlags{});
+  connect_owned<&on_data>(w, "drag-data-received", std::move(state));
 }
 
 }  // namespace halyx::platform::gtk

@@ -1,11 +1,14 @@
+// The GTK runtime: the event loop, exit and quit, and what happens when a window is closed or gone.
 #include "halyx/platform/gtk/gtk_runtime.hpp"
-#include "halyx/platform/gtk/gtk_proxy.hpp"
 
 #include <glib-unix.h>
 
+#include <cassert>
 #include <csignal>
 
-#include <cassert>
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_proxy.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
 
 namespace halyx::platform::gtk {
 
@@ -18,7 +21,7 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
   }
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
   if (GtkSettings* settings = gtk_settings_get_default()) {
-    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(&GtkRuntime::on_theme), rt.get());
+    connect<&GtkRuntime::on_theme>(settings, "notify::gtk-application-prefer-dark-theme", rt.get());
   }
   return rt;
 }
@@ -26,70 +29,6 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
 GtkRuntime::GtkRuntime(const RuntimeOptions& options) : options_(options), proxy_(std::make_shared<GtkProxy>()) {}
 
 GtkRuntime::~GtkRuntime() { proxy_->close(); }
-
-void GtkRuntime::report(GtkWidget* window, const WindowEvent& event) {
-  WindowHost* host = host_of(window);
-  if (host && handler_) handler_->on_window_event(host->label, event);
-}
-
-gboolean GtkRuntime::on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self) {
-  auto* rt = static_cast<GtkRuntime*>(self);
-  WindowHost* host = rt->host_of(widget);
-  if (!host) return FALSE;
-  // Pages hear physical pixels: logical ones times the window's scale factor.
-  const int scale = gtk_widget_get_scale_factor(widget);
-  int x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
-  if (event->width != host->width || event->height != host->height) {
-    host->width = event->width;
-    host->height = event->height;
-    WindowEvent e{WindowEvent::Kind::Resized};
-    e.width = static_cast<std::uint32_t>(event->width * scale);
-    e.height = static_cast<std::uint32_t>(event->height * scale);
-    rt->report(widget, e);
-  }
-  if (x != host->x || y != host->y) {
-    const bool first = host->x == INT32_MIN;
-    host->x = x;
-    host->y = y;
-    if (!first) {
-      WindowEvent e{WindowEvent::Kind::Moved};
-      e.x = x * scale;
-      e.y = y * scale;
-      rt->report(widget, e);
-    }
-  }
-  return FALSE;
-}
-
-gboolean GtkRuntime::on_focus_in(GtkWidget* widget, GdkEvent*, gpointer self) {
-  static_cast<GtkRuntime*>(self)->report(widget, WindowEvent{WindowEvent::Kind::Focused});
-  return FALSE;
-}
-
-gboolean GtkRuntime::on_focus_out(GtkWidget* widget, GdkEvent*, gpointer self) {
-  static_cast<GtkRuntime*>(self)->report(widget, WindowEvent{WindowEvent::Kind::Blurred});
-  return FALSE;
-}
-
-void GtkRuntime::on_scale_factor(GObject* widget, GParamSpec*, gpointer self) {
-  GtkWidget* w = GTK_WIDGET(widget);
-  const int scale = gtk_widget_get_scale_factor(w);
-  WindowEvent e{WindowEvent::Kind::ScaleChanged};
-  e.scale_factor = scale;
-  e.width = static_cast<std::uint32_t>(gtk_widget_get_allocated_width(w) * scale);
-  e.height = static_cast<std::uint32_t>(gtk_widget_get_allocated_height(w) * scale);
-  static_cast<GtkRuntime*>(self)->report(w, e);
-}
-
-void GtkRuntime::on_theme(GObject* settings, GParamSpec*, gpointer self) {
-  auto* rt = static_cast<GtkRuntime*>(self);
-  gboolean dark = FALSE;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
-  WindowEvent e{WindowEvent::Kind::ThemeChanged};
-  e.dark = dark;
-  for (auto& [_, host] : rt->windows_) rt->report(host->window.get(), e);
-}
 
 std::shared_ptr<Proxy> GtkRuntime::proxy() { return proxy_; }
 
@@ -120,10 +59,17 @@ void GtkRuntime::request_exit(int code) {
   if (running_) gtk_main_quit();
 }
 
-void GtkRuntime::destroy_window(const std::string& label) {
-  assert(is_main_thread());
-  auto it = windows_.find(label);
-  if (it != windows_.end()) gtk_widget_destroy(it->second->window.get());
+void GtkRuntime::on_theme(GtkSettings* settings, GParamSpec*, GtkRuntime* rt) {
+  gboolean dark = FALSE;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+  WindowEvent e{WindowEvent::Kind::ThemeChanged};
+  e.dark = dark;
+  for (auto& [_, host] : rt->windows_) rt->report_window_event(host->window.get(), e);
+}
+
+void GtkRuntime::report_window_event(GtkWidget* window, const WindowEvent& event) {
+  WindowHost* host = host_of(window);
+  if (host && handler_) handler_->on_window_event(host->label, event);
 }
 
 WindowHost* GtkRuntime::host_of(GtkWidget* window) {
@@ -132,8 +78,13 @@ WindowHost* GtkRuntime::host_of(GtkWidget* window) {
   return nullptr;
 }
 
-gboolean GtkRuntime::on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self) {
-  auto* rt = static_cast<GtkRuntime*>(self);
+void GtkRuntime::destroy_window(const std::string& label) {
+  assert(is_main_thread());
+  auto it = windows_.find(label);
+  if (it != windows_.end()) gtk_widget_destroy(it->second->window.get());
+}
+
+gboolean GtkRuntime::on_delete_event(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
   WindowHost* host = rt->host_of(widget);
   if (!host) return FALSE;
   const std::string label = host->label;
@@ -141,8 +92,7 @@ gboolean GtkRuntime::on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self
   return TRUE;  // the core decided; GTK's default handler must not destroy on its own
 }
 
-void GtkRuntime::on_destroy(GtkWidget* widget, gpointer self) {
-  auto* rt = static_cast<GtkRuntime*>(self);
+void GtkRuntime::on_destroy(GtkWidget* widget, GtkRuntime* rt) {
   WindowHost* host = rt->host_of(widget);
   if (!host) return;
   const std::string label = host->label;

@@ -1,16 +1,21 @@
 #pragma once
-// The GTK 3 + WebKitGTK backend of the platform layer. Include only from this folder and from the
-// runtime factory.
+// The GTK 3 + WebKitGTK backend of the platform layer. Include only from this folder.
+//
+// Files by concept: gtk_runtime.cpp (the loop, exit, window close and destruction), gtk_windows.cpp
+// (toplevels: geometry, flags, window events), gtk_webviews.cpp (web views: settings, scripts,
+// script evaluation), gtk_web_contexts.cpp (web contexts and website data stores), gtk_schemes.cpp
+// (custom schemes and the "ipc" message channel), gtk_drop.cpp (file drops), gtk_app.cpp
+// (application-wide state), gtk_backend.cpp (what the portable core asks of a backend).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <climits>
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
@@ -46,6 +51,7 @@ class GtkRuntime final : public Runtime {
   void register_scheme(const std::string& scheme, SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   bool evaluate_script(const std::string& webview_label, const std::string& script) override;
+  std::optional<PhysicalSize> window_inner_size(const std::string& label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;
   void set_dock_visible(bool visible) override;
@@ -58,10 +64,14 @@ class GtkRuntime final : public Runtime {
   void park(GObjectPtr<WebKitURISchemeRequest> request);
   GtkProxy& proxy_ref() { return *proxy_; }
   void report_drag(const std::string& label, const DragEvent& event);
+  void report_window_event(GtkWidget* window, const WindowEvent& event);
+  // The window's inner size and position (logical) as GTK configured it; changes are reported.
+  void report_geometry(GtkWidget* window, int width, int height, int x, int y);
 
  private:
   explicit GtkRuntime(const RuntimeOptions& options);
 
+  // ---- gtk_web_contexts.cpp ----
   // The web context a web view with these settings shares with its like: the default store, an
   // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
   Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
@@ -70,23 +80,39 @@ class GtkRuntime final : public Runtime {
   std::string data_store_path(const std::array<std::uint8_t, 16>& id) const;
   void prepare_context(WebKitWebContext* ctx);
 
-  // Gives a new web view the bridge's own plumbing: the ipc message channel, held scripts, its label.
+  // ---- gtk_webviews.cpp ----
+  // A web view for the record, with the bridge's plumbing and the request's scripts.
+  Result<GObjectPtr<WebKitWebView>> make_webview(const WindowRequest& request);
+  // The bridge's own plumbing: the ipc message channel, held scripts, its label.
   void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label);
+  static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* self);
   // While a record enables it, files dragged onto the web view are reported instead of dropped.
   void intercept_file_drops(WebKitWebView* webview, const std::string& label);
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
-  static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, gpointer self);
-  static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer self);
 
-  static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
-  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static gboolean on_focus_out(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static void on_scale_factor(GObject* widget, GParamSpec* pspec, gpointer self);
-  static void on_theme(GObject* settings, GParamSpec* pspec, gpointer self);
-  void report(GtkWidget* window, const WindowEvent& event);
-  static void on_destroy(GtkWidget* widget, gpointer self);
+  // ---- gtk_windows.cpp ----
+  // A toplevel for the record, placed and flagged as it says, not yet shown.
+  GObjectPtr<GtkWidget> make_window(const config::WindowConfig& config, GtkWindow* parent, const config::Image& icon,
+                                    WebKitWebView* webview);
+  void connect_window_events(GtkWidget* window);
+
+  // ---- gtk_runtime.cpp ----
+  static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, GtkRuntime* self);
+  static void on_destroy(GtkWidget* widget, GtkRuntime* self);
+  static void on_theme(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
   WindowHost* host_of(GtkWidget* window);
+
+  // ---- gtk_schemes.cpp ----
+  struct SchemeEntry {
+    GtkRuntime* runtime;
+    std::string scheme;
+    SchemeHandler handler;
+  };
+  struct MessageTarget {
+    GtkRuntime* runtime;
+    std::string label;
+  };
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
+  static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, MessageTarget* target);
 
   RuntimeOptions options_;
   std::shared_ptr<GtkProxy> proxy_;
@@ -95,16 +121,7 @@ class GtkRuntime final : public Runtime {
   bool running_ = false;
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
-  struct SchemeEntry {
-    GtkRuntime* runtime;
-    std::string scheme;
-    SchemeHandler handler;
-  };
   std::vector<std::unique_ptr<SchemeEntry>> schemes_;
-  struct MessageTarget {
-    GtkRuntime* runtime;
-    std::string label;
-  };
   MessageHandler message_handler_;
 };
 

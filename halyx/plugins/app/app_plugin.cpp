@@ -1,6 +1,7 @@
 // The app plugin: the application's identity, showing and hiding it, its appearance, its Dock (task
 // bar) presence and the web view's data stores.
 #include <array>
+#include <future>
 
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/command.hpp"
@@ -49,75 +50,69 @@ std::string bundle_type() {
 }
 
 std::unique_ptr<Plugin> make_app_plugin() {
-  auto main_thread = [](auto fn) {
-    return [fn](const Call& call, auto... args) -> Outcome {
-      auto done = call.app.run_on_main([&](platform::Runtime& rt) { fn(rt, args...); });
-      if (!done) return error_text(done.error());
-      return bj::value(nullptr);
-    };
-  };
   return std::make_unique<Plugin>(
       "app",
       CommandTable({
-          command<>("name", {}, [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.name); },
-                    RunOn::Caller),
-          command<>("version", {},
-                    [](const Call& c) -> Outcome {
-                      return bj::value(c.app.context().package_info.version.to_string());
-                    },
-                    RunOn::Caller),
-          command<>("identifier", {},
-                    [](const Call& c) -> Outcome { return bj::value(c.app.config().identity.identifier); },
-                    RunOn::Caller),
-          command<>("halyx_version", {}, [](const Call&) -> Outcome { return bj::value(HALYX_VERSION); },
-                    RunOn::Caller),
-          command<>("bundle_type", {}, [](const Call&) -> Outcome { return bj::value(bundle_type()); }, RunOn::Caller),
-          command<>("supports_multiple_windows", {}, [](const Call&) -> Outcome { return bj::value(true); },
-                    RunOn::Caller),
-          command<>("app_show", {}, main_thread([](platform::Runtime& rt) { rt.set_application_visible(true); })),
-          command<>("app_hide", {}, main_thread([](platform::Runtime& rt) { rt.set_application_visible(false); })),
-          command<std::optional<ThemeArg>>(
-              "set_app_theme", {"theme"},
-              main_thread([](platform::Runtime& rt, const std::optional<ThemeArg>& theme) {
-                rt.set_application_theme(theme ? std::optional<config::Theme>(theme->theme) : std::nullopt);
-              })),
-          command<bool>("set_dock_visibility", {"visible"},
-                        main_thread([](platform::Runtime& rt, bool visible) { rt.set_dock_visible(visible); })),
-          command<>("default_window_icon", {},
-                    [](const Call& call) -> Outcome {
-                      const config::Image& icon = call.app.context().default_window_icon;
-                      if (icon.rgba.empty()) return bj::value(nullptr);
-                      // A fresh copy each time: closing one id leaves the others.
-                      auto rid = webview_resources(call)->add(std::make_shared<ImageResource>(icon));
-                      if (!rid) return error_text(rid.error());
-                      return bj::value(*rid);
-                    }),
-          command<>("fetch_data_store_identifiers", {},
-                    [](const Call& call) -> Outcome {
-                      auto ids = call.app.run_on_main([](platform::Runtime& rt) { return rt.data_store_identifiers(); });
-                      if (!ids) return error_text(ids.error());
-                      bj::array out;
-                      for (const auto& id : *ids) {
-                        bj::array bytes;
-                        for (auto b : id) bytes.push_back(b);
-                        out.push_back(std::move(bytes));
-                      }
-                      return bj::value(std::move(out));
-                    }),
-          command<std::array<std::uint8_t, 16>>(
-              "remove_data_store", {"uuid"},
-              [](const Call& call, std::array<std::uint8_t, 16> uuid) -> Outcome {
-                // Waits for the system to finish before answering.
-                auto done = std::make_shared<std::promise<Status>>();
-                auto future = done->get_future();
-                auto queued = call.app.run_on_main([&](platform::Runtime& rt) {
-                  rt.remove_data_store(uuid, [done](Status st) { done->set_value(std::move(st)); });
-                });
-                if (!queued) return error_text(queued.error());
-                Status st = future.get();
-                if (!st) return error_text(st.error());
-                return bj::value(nullptr);
-              }),
+          command("name", [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.name); },
+                  RunOn::Caller),
+          command("version",
+                  [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.version.to_string()); },
+                  RunOn::Caller),
+          command("identifier", [](const Call& c) -> Outcome { return bj::value(c.app.config().identity.identifier); },
+                  RunOn::Caller),
+          command("halyx_version", [](const Call&) -> Outcome { return bj::value(HALYX_VERSION); }, RunOn::Caller),
+          command("bundle_type", [](const Call&) -> Outcome { return bj::value(bundle_type()); }, RunOn::Caller),
+          command("supports_multiple_windows", [](const Call&) -> Outcome { return bj::value(true); }, RunOn::Caller),
+          // These wait until the main thread has applied them.
+          command("app_show",
+                  [](const Call& call) -> Outcome {
+                    return outcome(call.app.main().run([](platform::Runtime& rt) { rt.set_application_visible(true); }));
+                  }),
+          command("app_hide",
+                  [](const Call& call) -> Outcome {
+                    return outcome(call.app.main().run([](platform::Runtime& rt) { rt.set_application_visible(false); }));
+                  }),
+          command("set_app_theme", {"theme"},
+                  [](const Call& call, std::optional<ThemeArg> theme) -> Outcome {
+                    const auto chosen = theme ? std::optional<config::Theme>(theme->theme) : std::nullopt;
+                    return outcome(call.app.main().run([chosen](platform::Runtime& rt) { rt.set_application_theme(chosen); }));
+                  }),
+          command("set_dock_visibility", {"visible"},
+                  [](const Call& call, bool visible) -> Outcome {
+                    return outcome(call.app.main().run([visible](platform::Runtime& rt) { rt.set_dock_visible(visible); }));
+                  }),
+          command("default_window_icon",
+                  [](const Call& call) -> Outcome {
+                    const config::Image& icon = call.app.context().default_window_icon;
+                    if (icon.rgba.empty()) return bj::value(nullptr);
+                    // A fresh copy each time: closing one id leaves the others.
+                    auto rid = webview_resources(call)->add(std::make_shared<ImageResource>(icon));
+                    if (!rid) return error_text(rid.error());
+                    return bj::value(*rid);
+                  }),
+          command("fetch_data_store_identifiers",
+                  [](const Call& call) -> Outcome {
+                    auto ids = call.app.main().run([](platform::Runtime& rt) { return rt.data_store_identifiers(); });
+                    if (!ids) return error_text(ids.error());
+                    bj::array out;
+                    for (const auto& id : *ids) {
+                      bj::array bytes;
+                      for (auto b : id) bytes.push_back(b);
+                      out.push_back(std::move(bytes));
+                    }
+                    return bj::value(std::move(out));
+                  }),
+          command("remove_data_store", {"uuid"},
+                  [](const Call& call, std::array<std::uint8_t, 16> uuid) -> Outcome {
+                    // Waits for the system to finish before answering.
+                    auto done = std::make_shared<std::promise<Status>>();
+                    auto future = done->get_future();
+                    auto queued = call.app.main().run([&](platform::Runtime& rt) {
+                      rt.remove_data_store(uuid, [done](Status st) { done->set_value(std::move(st)); });
+                    });
+                    if (!queued) return error_text(queued.error());
+                    return outcome(future.get());
+                  }),
       }));
 }
 

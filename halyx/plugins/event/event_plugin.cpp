@@ -1,7 +1,7 @@
 // The event plugin: page listeners and emissions through the application's event bus.
 #include <boost/json/serialize.hpp>
 
-#include "halyx/bridge/scripts.hpp"
+#include "halyx/core/page_scripts.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/command.hpp"
 
@@ -30,52 +30,47 @@ std::string payload_text(const std::optional<boost::json::value>& payload) {
   return payload ? boost::json::serialize(*payload) : "null";
 }
 
-Outcome from(Status st) {
-  if (!st) return error_text(st.error());
-  return boost::json::value(nullptr);
-}
-
 class EventPlugin final : public Plugin {
  public:
   EventPlugin() : Plugin("event", commands()) {}
 
   std::optional<platform::UserScript> page_script(const PlatformProfile&) const override {
-    return platform::UserScript{bridge::render(bridge::script_source("event_plugin"),
-                                               {{"__RAW_unregister_listener_function__",
-                                                 std::string(bridge::script_source("unregister_listener"))}}),
+    return platform::UserScript{scripts::render(scripts::source("event_plugin"),
+                                                {{"__RAW_unregister_listener_function__",
+                                                  std::string(scripts::source("unregister_listener"))}}),
                                 true};
   }
 
  private:
   static CommandTable commands() {
     return CommandTable({
-        command<EventName, EventTarget, std::uint32_t>(
+        command(
             "listen", {"event", "target", "handler"},
             [](const Call& call, EventName event, EventTarget target, std::uint32_t handler) -> Outcome {
               EventBus& bus = call.app.events();
               const std::uint32_t id = bus.next_id();
               // The page's listener table first; the registry only once that could be queued.
-              if (!call.app.manager().windows.webview(call.webview_label) ||
+              if (!call.app.windows().webview(call.webview_label) ||
                   !call.app.evaluate_script(call.webview_label, registration_script(event.text, target, id, handler))) {
                 return error_text("the web view `" + call.webview_label + "` is gone");
               }
               bus.record(call.webview_label, event.text, std::move(target), id);
               return boost::json::value(id);
             }),
-        command<EventName, std::uint32_t>("unlisten", {"event", "eventId"},
+        command("unlisten", {"event", "eventId"},
                                           [](const Call& call, EventName event, std::uint32_t id) -> Outcome {
                                             call.app.events().forget(event.text, id);
                                             return boost::json::value(nullptr);
                                           }),
-        command<EventName, std::optional<boost::json::value>>(
+        command(
             "emit", {"event", "payload"},
             [](const Call& call, EventName event, std::optional<boost::json::value> payload) -> Outcome {
-              return from(call.app.events().emit_all(event.text, payload_text(payload)));
+              return outcome(call.app.events().emit_all(event.text, payload_text(payload)));
             }),
-        command<EventTarget, EventName, std::optional<boost::json::value>>(
+        command(
             "emit_to", {"target", "event", "payload"},
             [](const Call& call, EventTarget target, EventName event, std::optional<boost::json::value> payload) -> Outcome {
-              return from(call.app.events().emit_to(target, event.text, payload_text(payload)));
+              return outcome(call.app.events().emit_to(target, event.text, payload_text(payload)));
             }),
     });
   }

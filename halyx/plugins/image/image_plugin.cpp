@@ -8,15 +8,15 @@ namespace bj = boost::json;
 std::unique_ptr<Plugin> make_image_plugin() {
   // Decoding image files is not part of this application.
   auto unsupported = [](std::string name) {
-    return CommandSpec{name, [name](Call& call) {
+    return raw_command(name, [name](Call& call) {
                          call.reply->resolve(bridge::Reply::err_text(
                              "image " + name + " is only supported when ICO or PNG image support is enabled in the build"));
-                       }};
+                       });
   };
   return std::make_unique<Plugin>(
       "image",
       CommandTable({
-          command<std::vector<std::uint8_t>, std::uint32_t, std::uint32_t>(
+          command(
               "new", {"rgba", "width", "height"},
               [](const Call& call, std::vector<std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) -> Outcome {
                 auto rid = webview_resources(call)->add(
@@ -24,16 +24,13 @@ std::unique_ptr<Plugin> make_image_plugin() {
                 if (!rid) return error_text(rid.error());
                 return bj::value(*rid);
               }),
-          command<std::uint32_t>("rgba", {"rid"},
+          command("rgba", {"rid"},
                                  [](const Call& call, std::uint32_t rid) -> Outcome {
                                    auto image = webview_resources(call)->get<ImageResource>(rid);
                                    if (!image) return error_text(invalid_resource_id(rid));
-                                   bj::array bytes;
-                                   bytes.reserve(image->image.rgba.size());
-                                   for (auto b : image->image.rgba) bytes.push_back(b);
-                                   return bj::value(std::move(bytes));
+                                   return bj::value_from(image->image.rgba);
                                  }),
-          command<std::uint32_t>("size", {"rid"},
+          command("size", {"rid"},
                                  [](const Call& call, std::uint32_t rid) -> Outcome {
                                    auto image = webview_resources(call)->get<ImageResource>(rid);
                                    if (!image) return error_text(invalid_resource_id(rid));

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "halyx/app/resources.hpp"
+#include "halyx/services/resources.hpp"
 #include "halyx/config/app_config.hpp"
 #include "halyx/core/json_read.hpp"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "halyx/platform/backend.hpp"
 #include "halyx/plugins/path/path_ops.hpp"
 
 namespace halyx::paths {
@@ -54,89 +55,99 @@ std::optional<std::string> temp(const FolderEnvironment& env) {
   return env.system_temp;
 }
 
-std::optional<std::string> macos_folder(std::uint32_t code, const FolderEnvironment& env) {
-  switch (code) {
-    case 1: return in_home(env, "Music");
-    case 2: return in_home(env, "Library/Caches");
-    case 3:
-    case 4:
-    case 5: return in_home(env, "Library/Application Support");
-    case 6: return in_home(env, "Documents");
-    case 7: return in_home(env, "Downloads");
-    case 8: return in_home(env, "Pictures");
-    case 9: return in_home(env, "Public");
-    case 10: return in_home(env, "Movies");
-    case 11: return env.resource_folder;
-    case 12: return temp(env);
-    case 13:
-    case 14:
-    case 15: return with_identifier(in_home(env, "Library/Application Support"), env);
-    case 16: return with_identifier(in_home(env, "Library/Caches"), env);
-    case 17: return with_identifier(in_home(env, "Library/Logs"), env);
-    case 18: return in_home(env, "Desktop");
-    case 20: return in_home(env, "Library/Fonts");
-    case 21: return home_of(env);
-    default: return std::nullopt;  // 19 executable, 22 runtime, 23 template: none on macOS
+std::optional<std::string> macos_folder(Directory directory, const FolderEnvironment& env) {
+  using D = Directory;
+  switch (directory) {
+    case D::Audio: return in_home(env, "Music");
+    case D::Cache: return in_home(env, "Library/Caches");
+    case D::Config:
+    case D::Data:
+    case D::LocalData: return in_home(env, "Library/Application Support");
+    case D::Document: return in_home(env, "Documents");
+    case D::Download: return in_home(env, "Downloads");
+    case D::Picture: return in_home(env, "Pictures");
+    case D::Public: return in_home(env, "Public");
+    case D::Video: return in_home(env, "Movies");
+    case D::Resource: return env.resource_folder;
+    case D::Temp: return temp(env);
+    case D::AppConfig:
+    case D::AppData:
+    case D::AppLocalData: return with_identifier(in_home(env, "Library/Application Support"), env);
+    case D::AppCache: return with_identifier(in_home(env, "Library/Caches"), env);
+    case D::AppLog: return with_identifier(in_home(env, "Library/Logs"), env);
+    case D::Desktop: return in_home(env, "Desktop");
+    case D::Font: return in_home(env, "Library/Fonts");
+    case D::Home: return home_of(env);
+    case D::Executable:
+    case D::Runtime:
+    case D::Template: return std::nullopt;  // none on macOS
   }
+  return std::nullopt;
 }
 
-std::optional<std::string> linux_folder(std::uint32_t code, const FolderEnvironment& env) {
-  switch (code) {
-    case 1: return user_dir(env, "XDG_MUSIC_DIR", "Music");
-    case 2: return xdg_base(env, "XDG_CACHE_HOME", ".cache");
-    case 3: return xdg_base(env, "XDG_CONFIG_HOME", ".config");
-    case 4:
-    case 5: return xdg_base(env, "XDG_DATA_HOME", ".local/share");
-    case 6: return user_dir(env, "XDG_DOCUMENTS_DIR", "Documents");
-    case 7: return user_dir(env, "XDG_DOWNLOAD_DIR", "Downloads");
-    case 8: return user_dir(env, "XDG_PICTURES_DIR", "Pictures");
-    case 9: return user_dir(env, "XDG_PUBLICSHARE_DIR", "Public");
-    case 10: return user_dir(env, "XDG_VIDEOS_DIR", "Videos");
-    case 11: return env.resource_folder;
-    case 12: return temp(env);
-    case 13: return with_identifier(xdg_base(env, "XDG_CONFIG_HOME", ".config"), env);
-    case 14:
-    case 15: return with_identifier(xdg_base(env, "XDG_DATA_HOME", ".local/share"), env);
-    case 16: return with_identifier(xdg_base(env, "XDG_CACHE_HOME", ".cache"), env);
-    case 17: {
+std::optional<std::string> linux_folder(Directory directory, const FolderEnvironment& env) {
+  using D = Directory;
+  switch (directory) {
+    case D::Audio: return user_dir(env, "XDG_MUSIC_DIR", "Music");
+    case D::Cache: return xdg_base(env, "XDG_CACHE_HOME", ".cache");
+    case D::Config: return xdg_base(env, "XDG_CONFIG_HOME", ".config");
+    case D::Data:
+    case D::LocalData: return xdg_base(env, "XDG_DATA_HOME", ".local/share");
+    case D::Document: return user_dir(env, "XDG_DOCUMENTS_DIR", "Documents");
+    case D::Download: return user_dir(env, "XDG_DOWNLOAD_DIR", "Downloads");
+    case D::Picture: return user_dir(env, "XDG_PICTURES_DIR", "Pictures");
+    case D::Public: return user_dir(env, "XDG_PUBLICSHARE_DIR", "Public");
+    case D::Video: return user_dir(env, "XDG_VIDEOS_DIR", "Videos");
+    case D::Resource: return env.resource_folder;
+    case D::Temp: return temp(env);
+    case D::AppConfig: return with_identifier(xdg_base(env, "XDG_CONFIG_HOME", ".config"), env);
+    case D::AppData:
+    case D::AppLocalData: return with_identifier(xdg_base(env, "XDG_DATA_HOME", ".local/share"), env);
+    case D::AppCache: return with_identifier(xdg_base(env, "XDG_CACHE_HOME", ".cache"), env);
+    case D::AppLog: {
       auto data = with_identifier(xdg_base(env, "XDG_DATA_HOME", ".local/share"), env);
       if (!data) return std::nullopt;
       return push(*data, "logs");
     }
-    case 18: return user_dir(env, "XDG_DESKTOP_DIR", "Desktop");
-    case 19: {
+    case D::Desktop: return user_dir(env, "XDG_DESKTOP_DIR", "Desktop");
+    case D::Executable: {
       if (auto bin = nonempty(env.getenv("XDG_BIN_HOME")); bin && bin->front() == '/') return bin;
       return in_home(env, ".local/bin");
     }
-    case 20: {
+    case D::Font: {
       auto data = xdg_base(env, "XDG_DATA_HOME", ".local/share");
       if (!data) return std::nullopt;
       return push(*data, "fonts");
     }
-    case 21: return home_of(env);
-    case 22: {
+    case D::Home: return home_of(env);
+    case D::Runtime: {
       auto run = nonempty(env.getenv("XDG_RUNTIME_DIR"));
       if (run && run->front() == '/') return run;
       return std::nullopt;
     }
-    case 23: return user_dir(env, "XDG_TEMPLATES_DIR", "Templates");
-    default: return std::nullopt;
+    case D::Template: return user_dir(env, "XDG_TEMPLATES_DIR", "Templates");
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-Result<std::string> folder(std::uint32_t code, const PlatformProfile& profile, const FolderEnvironment& env) {
-  const auto out = profile.os_name == "macos" ? macos_folder(code, env) : linux_folder(code, env);
+std::optional<Directory> directory_from_code(std::int64_t code) {
+  if (code < 1 || code > kDirectoryCount) return std::nullopt;
+  return static_cast<Directory>(code);
+}
+
+Result<std::string> folder(Directory directory, const PlatformProfile& profile, const FolderEnvironment& env) {
+  const auto out = profile.os_name == "macos" ? macos_folder(directory, env) : linux_folder(directory, env);
   if (!out || out->empty()) return fail("unknown path");
   return *out;
 }
 
-Result<std::string> resolve_directory(std::uint32_t code, const std::optional<std::string>& path,
+Result<std::string> resolve_directory(Directory directory, const std::optional<std::string>& path,
                                       const PlatformProfile& profile, const FolderEnvironment& env) {
-  auto base = folder(code, profile, env);
+  auto base = folder(directory, profile, env);
   if (!base || !path) return base;
-  if (code == kResourceFolderCode) return push(std::move(*base), resource_relative(*path));
+  if (directory == Directory::Resource) return push(std::move(*base), resource_relative(*path));
   return push(std::move(*base), *path);
 }
 
@@ -187,9 +198,7 @@ FolderEnvironment process_folder_environment(std::string identifier) {
     return std::string(found->pw_dir);
   };
   env.identifier = std::move(identifier);
-  char exe[PATH_MAX + 1] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, PATH_MAX);
-  env.resource_folder = resource_folder_for(n > 0 ? std::string_view(exe, static_cast<std::size_t>(n)) : "");
+  env.resource_folder = resource_folder_for(platform::executable_path());
   // The XDG user directories, read once.
   const std::string home = [&] {
     auto h = env.getenv("HOME");

@@ -12,6 +12,37 @@
 
 namespace halyx::paths {
 
+// The well-known folders, by the directory codes pages pass (1 to 23).
+enum class Directory : std::uint8_t {
+  Audio = 1,
+  Cache,
+  Config,
+  Data,
+  LocalData,
+  Document,
+  Download,
+  Picture,
+  Public,
+  Video,
+  Resource,
+  Temp,
+  AppConfig,
+  AppData,
+  AppLocalData,
+  AppCache,
+  AppLog,
+  Desktop,
+  Executable,
+  Font,
+  Home,
+  Runtime,
+  Template,
+};
+inline constexpr int kDirectoryCount = 23;
+
+// The folder of a directory code, or nothing outside 1 to 23.
+std::optional<Directory> directory_from_code(std::int64_t code);
+
 struct FolderEnvironment {
   // The environment variable, or nothing when it is unset.
   std::function<std::optional<std::string>(const std::string&)> getenv;
@@ -24,11 +55,11 @@ struct FolderEnvironment {
   std::string system_temp = "/tmp";
 };
 
-// The folder of a code, or "unknown path".
-Result<std::string> folder(std::uint32_t code, const PlatformProfile& profile, const FolderEnvironment& env);
+// The folder, or "unknown path".
+Result<std::string> folder(Directory directory, const PlatformProfile& profile, const FolderEnvironment& env);
 
-// The folder of `code` with `path` appended: rewritten for the resource folder, as given otherwise.
-Result<std::string> resolve_directory(std::uint32_t code, const std::optional<std::string>& path,
+// The folder with `path` appended: rewritten for the resource folder, as given otherwise.
+Result<std::string> resolve_directory(Directory directory, const std::optional<std::string>& path,
                                       const PlatformProfile& profile, const FolderEnvironment& env);
 
 // Reads a user-dirs.dirs text: XDG_*_DIR="value" lines, "$HOME" expanded.
@@ -40,7 +71,5 @@ std::string resource_folder_for(std::string_view executable_path);
 
 // This process's environment: variables, the user database, $XDG_CONFIG_HOME/user-dirs.dirs.
 FolderEnvironment process_folder_environment(std::string identifier);
-
-inline constexpr std::uint32_t kResourceFolderCode = 11;
 
 }  // namespace halyx::paths

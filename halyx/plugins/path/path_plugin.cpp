@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "halyx/bridge/scripts.hpp"
+#include "halyx/core/js.hpp"
+#include "halyx/core/page_scripts.hpp"
+#include "halyx/platform/backend.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/command.hpp"
 #include "halyx/plugins/path/folders.hpp"
@@ -13,20 +15,17 @@
 
 namespace halyx {
 
-// A directory code: an integer from 1 to 23.
-struct DirectoryCode {
-  std::uint32_t value;
-};
-
+// A directory code argument: an integer from 1 to 23.
 template <>
-struct json::Decoder<DirectoryCode> {
-  static Result<DirectoryCode> decode(const boost::json::value& v) {
+struct json::Decoder<paths::Directory> {
+  static Result<paths::Directory> decode(const boost::json::value& v) {
     std::string codes;
-    for (int i = 1; i <= 23; ++i) codes += (i > 1 ? ", " : "") + std::to_string(i);
+    for (int i = 1; i <= paths::kDirectoryCount; ++i) codes += (i > 1 ? ", " : "") + std::to_string(i);
     if (!v.is_int64() && !v.is_uint64()) return fail(invalid_type(v, "a directory code"));
-    const bool in_range = v.is_int64() ? (v.get_int64() >= 1 && v.get_int64() <= 23) : v.get_uint64() <= 23;
-    if (!in_range) return fail("invalid value: " + describe(v) + ", expected one of: " + codes);
-    return DirectoryCode{static_cast<std::uint32_t>(v.is_int64() ? v.get_int64() : static_cast<std::int64_t>(v.get_uint64()))};
+    // The reader keeps every integer that fits a signed 64-bit one as such; the rest are out of range.
+    const auto code = v.is_int64() ? paths::directory_from_code(v.get_int64()) : std::nullopt;
+    if (!code) return fail("invalid value: " + describe(v) + ", expected one of: " + codes);
+    return *code;
   }
 };
 
@@ -44,14 +43,14 @@ class PathPlugin final : public Plugin {
   PathPlugin() : Plugin("path", commands_of(this)) {}
 
   std::optional<platform::UserScript> page_script(const PlatformProfile& p) const override {
-    return platform::UserScript{bridge::render(bridge::script_source("path_plugin"),
-                                               {{"__TEMPLATE_sep__", bridge::js_string(p.path_separator)},
-                                                {"__TEMPLATE_delimiter__", bridge::js_string(p.path_delimiter)}}),
+    return platform::UserScript{scripts::render(scripts::source("path_plugin"),
+                                                {{"__TEMPLATE_sep__", js::value(boost::json::string(p.path_separator))},
+                                                 {"__TEMPLATE_delimiter__", js::value(boost::json::string(p.path_delimiter))}}),
                                 true};
   }
 
  protected:
-  Status on_initialize(const AppHandle& app, const boost::json::value&) override {
+  Status on_initialize(Services& app, const boost::json::value&) override {
     env_ = paths::process_folder_environment(app.config().identity.identifier);
     return {};
   }
@@ -60,13 +59,13 @@ class PathPlugin final : public Plugin {
   static CommandTable commands_of(PathPlugin* self) {
     using paths::FolderEnvironment;
     return CommandTable({
-        command<DirectoryCode, std::optional<std::string>>(
+        command(
             "resolve_directory", {"directory", "path"},
-            [self](const Call&, DirectoryCode code, std::optional<std::string> path) -> Outcome {
-              return from(paths::resolve_directory(code.value, path, platform_profile(), self->env_));
+            [self](const Call&, paths::Directory directory, std::optional<std::string> path) -> Outcome {
+              return from(paths::resolve_directory(directory, path, platform::profile(), self->env_));
             },
             RunOn::Caller),
-        command<std::vector<std::string>>(
+        command(
             "resolve", {"paths"},
             [](const Call&, std::vector<std::string> pieces) -> Outcome {
               std::string cwd(4096, '\0');
@@ -79,26 +78,26 @@ class PathPlugin final : public Plugin {
               cwd.resize(std::strlen(cwd.c_str()));
               return text(paths::resolve(cwd, pieces));
             }),
-        command<std::string>("normalize", {"path"},
+        command("normalize", {"path"},
                              [](const Call&, std::string p) -> Outcome { return text(paths::normalize(p)); },
                              RunOn::Caller),
-        command<std::vector<std::string>>("join", {"paths"},
+        command("join", {"paths"},
                                           [](const Call&, std::vector<std::string> p) -> Outcome {
                                             return text(paths::join(p));
                                           }),
-        command<std::string>("dirname", {"path"},
+        command("dirname", {"path"},
                              [](const Call&, std::string p) -> Outcome { return from(paths::dirname(p)); },
                              RunOn::Caller),
-        command<std::string>("extname", {"path"},
+        command("extname", {"path"},
                              [](const Call&, std::string p) -> Outcome { return from(paths::extname(p)); },
                              RunOn::Caller),
-        command<std::string, std::optional<std::string>>(
+        command(
             "basename", {"path", "ext"},
             [](const Call&, std::string p, std::optional<std::string> ext) -> Outcome {
               return from(paths::basename(p, ext ? &*ext : nullptr));
             },
             RunOn::Caller),
-        command<std::string>("is_absolute", {"path"},
+        command("is_absolute", {"path"},
                              [](const Call&, std::string p) -> Outcome {
                                return boost::json::value(paths::is_absolute(p));
                              },

@@ -7,15 +7,15 @@ namespace halyx {
 std::unique_ptr<Plugin> make_resources_plugin() {
   return std::make_unique<Plugin>(
       "resources",
-      CommandTable({command<std::uint32_t>(
+      CommandTable({command(
           "close", {"rid"},
           [](const Call& call, std::uint32_t rid) -> Outcome {
             // The web view's table, then its window's, then the application's; one lock at a time.
             if (webview_resources(call)->remove(rid)) return boost::json::value(nullptr);
-            if (auto window = call.app.manager().windows.window_resources(call.window_label); window && window->remove(rid)) {
+            if (auto window = call.app.windows().window_resources(call.window_label); window && window->remove(rid)) {
               return boost::json::value(nullptr);
             }
-            if (call.app.manager().app_resources.remove(rid)) return boost::json::value(nullptr);
+            if (call.app.app_resources().remove(rid)) return boost::json::value(nullptr);
             return error_text(invalid_resource_id(rid));
           },
           RunOn::Caller)}));

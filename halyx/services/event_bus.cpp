@@ -1,10 +1,11 @@
-#include "halyx/plugins/event/event_bus.hpp"
+#include "halyx/services/event_bus.hpp"
 
 #include <boost/json/serialize.hpp>
 
-#include "halyx/app/manager.hpp"
-#include "halyx/bridge/scripts.hpp"
+#include "halyx/core/js.hpp"
 #include "halyx/core/labels.hpp"
+#include "halyx/core/page_scripts.hpp"
+#include "halyx/services/window_registry.hpp"
 
 namespace halyx {
 namespace {
@@ -72,11 +73,10 @@ Result<EventTarget> parse_event_target(const boost::json::value& v) {
 bool is_valid_event_name(std::string_view name) { return is_valid_label(name); }
 
 std::string registration_script(const std::string& name, const EventTarget& target, std::uint32_t id, std::uint32_t handler) {
-  return bridge::render(bridge::script_source("event_listen"),
-                        {{"__RAW_event__", boost::json::serialize(boost::json::string(name))},
-                         {"__RAW_event_id__", "'" + std::to_string(id) + "'"},
-                         {"__RAW_target__", target.to_json()},
-                         {"__RAW_handler__", std::to_string(handler)}});
+  return scripts::render(scripts::source("event_listen"), {{"__RAW_event__", js::string_literal(name)},
+                                                           {"__RAW_event_id__", js::string_literal(std::to_string(id))},
+                                                           {"__RAW_target__", target.to_json()},
+                                                           {"__RAW_handler__", std::to_string(handler)}});
 }
 
 std::string delivery_script(const std::string& name, const std::string& payload_json, const std::vector<std::uint32_t>& ids) {
@@ -84,8 +84,8 @@ std::string delivery_script(const std::string& name, const std::string& payload_
   for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
   list += "]";
   // The name rules leave nothing that needs escaping between single quotes.
-  return bridge::render(bridge::script_source("event_emit"),
-                        {{"__RAW_event__", "'" + name + "'"}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
+  return scripts::render(scripts::source("event_emit"),
+                         {{"__RAW_event__", "'" + name + "'"}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
 }
 
 void EventBus::record(const std::string& webview, const std::string& name, EventTarget target, std::uint32_t id) {
@@ -131,7 +131,7 @@ Status EventBus::emit(const std::string& name, const std::string& payload_json, 
   std::vector<NativeHandler> natives;
   // The set of web views first, then the registry; deliveries are queued while both are held, so
   // every web view sees successive emissions in order.
-  manager_.windows.with_webviews([&](const auto& webviews) {
+  windows_.with_webviews([&](const auto& webviews) {
     std::lock_guard lock(mu_);
     for (const auto& [label, names] : listeners_) {
       auto entry = names.find(name);
@@ -140,7 +140,7 @@ Status EventBus::emit(const std::string& name, const std::string& payload_json, 
       std::vector<std::uint32_t> ids;
       for (const auto& r : entry->second)
         if (filter(r.target)) ids.push_back(r.id);
-      if (!manager_.evaluate_script(label, delivery_script(name, payload_json, ids))) {
+      if (!scripts_.evaluate_script(label, delivery_script(name, payload_json, ids))) {
         status = fail("the event loop has stopped: could not deliver `" + name + "` to web view `" + label + "`");
         return;
       }

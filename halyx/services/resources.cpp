@@ -1,4 +1,4 @@
-#include "halyx/app/resources.hpp"
+#include "halyx/services/resources.hpp"
 
 #include <array>
 #include <cstring>

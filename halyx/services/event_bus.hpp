@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "halyx/bridge/call.hpp"
 #include "halyx/core/json_read.hpp"
 
 namespace halyx {
 
-struct Manager;
+class WindowRegistry;
 
 struct EventTarget {
   enum class Kind { Any, AnyLabel, App, Window, Webview, WebviewWindow };
@@ -37,7 +38,8 @@ class EventBus {
  public:
   using NativeHandler = std::function<void(const std::string& name, const std::string& payload_json)>;
 
-  explicit EventBus(Manager& manager) : manager_(manager) {}
+  // Deliveries go to web views of `windows` through `scripts`.
+  EventBus(const WindowRegistry& windows, bridge::ScriptSink& scripts) : windows_(windows), scripts_(scripts) {}
 
   std::uint32_t next_id() { return counter_.fetch_add(1); }
 
@@ -64,7 +66,8 @@ class EventBus {
   using Filter = std::function<bool(const EventTarget&)>;
   Status emit(const std::string& name, const std::string& payload_json, const Filter& filter);
 
-  Manager& manager_;
+  const WindowRegistry& windows_;
+  bridge::ScriptSink& scripts_;
   std::atomic<std::uint32_t> counter_{0};
   mutable std::mutex mu_;  // taken after the window registry's lock
   std::map<std::string, std::map<std::string, std::vector<Registration>>> listeners_;  // web view -> name -> regs

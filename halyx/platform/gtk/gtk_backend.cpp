@@ -1,16 +1,22 @@
-// Picks the backend this build carries (CMake's HALYX_PLATFORM_BACKEND).
+// The GTK backend's answers to the portable core: its runtime, its platform profile, the
+// executable's path and the main-thread check.
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "halyx/platform/platform.hpp"
+#include <climits>
 
-#if defined(HALYX_BACKEND_GTK)
+#include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
-#else
-#error "no platform backend selected"
-#endif
 
 namespace halyx::platform {
+
+const PlatformProfile& profile() { return kLinuxProfile; }
+
+std::string executable_path() {
+  char exe[PATH_MAX + 1] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", exe, PATH_MAX);
+  return n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
+}
 
 bool is_main_thread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
 
@@ -20,11 +26,9 @@ Result<std::unique_ptr<Runtime>> create_runtime(const RuntimeOptions& options) {
     // be created on the main thread, and GTK likewise.
     return fail("the event loop must be created on the main thread (on macOS the system requires it)");
   }
-#if defined(HALYX_BACKEND_GTK)
   auto rt = gtk::GtkRuntime::create(options);
   if (!rt) return fail(std::move(rt.error()));
   return std::unique_ptr<Runtime>(std::move(*rt));
-#endif
 }
 
 }  // namespace halyx::platform

@@ -1,17 +1,13 @@
-// The page bridge's plumbing on GTK: custom schemes, the "ipc" message channel and script evaluation.
+// The page bridge's plumbing on GTK: custom schemes and the "ipc" message channel.
 #include <cassert>
 #include <string_view>
 
+#include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_proxy.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 
-extern const unsigned char halyx_js_ipc_message[];
-extern const std::size_t halyx_js_ipc_message_size;
-
 namespace halyx::platform::gtk {
 namespace {
-
-constexpr const char* kLabelKey = "halyx-webview-label";
 
 std::vector<std::uint8_t> read_all(GInputStream* stream) {
   std::vector<std::uint8_t> out;
@@ -76,18 +72,6 @@ class GtkSchemeResponder final : public SchemeResponder {
 
 }  // namespace
 
-std::string GtkRuntime::label_of(WebKitWebView* webview) {
-  if (!webview) return {};
-  const auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(webview), kLabelKey));
-  return label ? label : "";
-}
-
-WindowHost* GtkRuntime::host_by_webview_label(const std::string& label) {
-  for (auto& [_, host] : windows_)
-    if (label_of(host->webview.get()) == label) return host.get();
-  return nullptr;
-}
-
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
   const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request.get()));
   if (WindowHost* host = host_by_webview_label(label)) host->parked_requests.push_back(std::move(request));
@@ -123,8 +107,7 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
   entry->handler(label, std::move(r), std::move(responder));
 }
 
-void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto* target = static_cast<MessageTarget*>(data);
+void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, MessageTarget* target) {
   GtkRuntime* rt = target->runtime;
   // Only strings are taken; anything else posted to the channel is ignored.
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -135,48 +118,6 @@ void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   // A message carries no frame: the page address is the web view's current address.
   const char* uri = webkit_web_view_get_uri(host->webview.get());
   rt->message_handler_(target->label, uri ? uri : "", text ? text.get() : "");
-}
-
-void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* rt = static_cast<GtkRuntime*>(self);
-  WindowHost* host = rt->host_by_webview_label(label_of(webview));
-  if (!host || !host->pending_scripts) return;
-  std::vector<std::string> held = std::move(*host->pending_scripts);
-  host->pending_scripts.reset();
-  for (const auto& script : held) {
-    webkit_web_view_evaluate_javascript(webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
-  }
-}
-
-bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::string& script) {
-  assert(is_main_thread());
-  WindowHost* host = host_by_webview_label(webview_label);
-  if (!host) return false;
-  if (host->pending_scripts) {
-    host->pending_scripts->push_back(script);
-    return true;
-  }
-  webkit_web_view_evaluate_javascript(host->webview.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
-  return true;
-}
-
-void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label) {
-  g_object_set_data_full(G_OBJECT(webview), kLabelKey, g_strdup(label.c_str()), g_free);
-  // The web view's own first script: window.ipc over the "ipc" message channel.
-  const std::string_view source(reinterpret_cast<const char*>(halyx_js_ipc_message), halyx_js_ipc_message_size);
-  WebKitUserScript* script =
-      webkit_user_script_new(std::string(source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(ucm, script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler(ucm, "ipc");
-  g_signal_connect_data(ucm, "script-message-received::ipc", G_CALLBACK(&GtkRuntime::on_script_message),
-                        new MessageTarget{this, label},
-                        [](gpointer p, GClosure*) { delete static_cast<MessageTarget*>(p); }, GConnectFlags{});
-  g_signal_connect(webview, "load-changed", G_CALLBACK(&GtkRuntime::on_load_changed), this);
 }
 
 }  // namespace halyx::platform::gtk

@@ -1,0 +1,62 @@
+#include "halyx/config/window_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace halyx::config {
+namespace {
+
+int px(double logical) { return static_cast<int>(std::lround(std::clamp(logical, 0.0, 1e9))); }
+int coordinate(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); }
+std::optional<int> limit(const std::optional<double>& v) {
+  if (!v) return std::nullopt;
+  return px(*v);
+}
+
+}  // namespace
+
+Point requested_position(const WindowConfig& c) { return Point{c.x ? coordinate(*c.x) : 0, c.y ? coordinate(*c.y) : 0}; }
+
+WindowPlacement place_window(const WindowConfig& c, const Rect& area) {
+  WindowPlacement p;
+  p.min_width = limit(c.min_width);
+  p.min_height = limit(c.min_height);
+  p.max_width = limit(c.max_width);
+  p.max_height = limit(c.max_height);
+
+  p.width = px(c.width);
+  p.height = px(c.height);
+  if (p.max_width) p.width = std::min(p.width, *p.max_width);
+  if (p.max_height) p.height = std::min(p.height, *p.max_height);
+  if (p.min_width) p.width = std::max(p.width, *p.min_width);
+  if (p.min_height) p.height = std::max(p.height, *p.min_height);
+
+  const Point at = requested_position(c);
+  p.x = at.x;
+  p.y = at.y;
+  if (c.center) {
+    p.x = area.x + (area.width - p.width) / 2;
+    p.y = area.y + (area.height - p.height) / 2;
+  }
+  if (c.prevent_overflow) {
+    int mw = 0, mh = 0;
+    bool on = true;
+    if (const auto* margin = std::get_if<PreventOverflowMargin>(&*c.prevent_overflow)) {
+      mw = static_cast<int>(std::min<std::uint32_t>(margin->width, 1u << 20));
+      mh = static_cast<int>(std::min<std::uint32_t>(margin->height, 1u << 20));
+    } else {
+      on = std::get<bool>(*c.prevent_overflow);
+    }
+    if (on && area.width > 0) {
+      p.width = std::max(1, std::min(p.width, area.width - mw));
+      p.height = std::max(1, std::min(p.height, area.height - mh));
+      p.x = std::clamp(p.x, area.x, std::max(area.x, area.x + area.width - mw - p.width));
+      p.y = std::clamp(p.y, area.y, std::max(area.y, area.y + area.height - mh - p.height));
+    }
+  }
+  p.move = c.center || (c.x && c.y) || c.prevent_overflow.has_value();
+  return p;
+}
+
+}  // namespace halyx::config

@@ -1,0 +1,35 @@
+#pragma once
+// Where a new window goes and how large it is: a pure function of its record and the work area of
+// the monitor it opens on, so every rule (limits, centring, overflow) is testable without a display.
+#include <optional>
+
+#include "halyx/config/window_config.hpp"
+
+namespace halyx::config {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct WindowPlacement {
+  int width = 0, height = 0;  // the inner size, in logical pixels
+  int x = 0, y = 0;           // where to move the window, when `move` is set
+  bool move = false;          // false: the window manager places it
+  // Size limits for the window manager (absent: none on that side).
+  std::optional<int> min_width, min_height, max_width, max_height;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// The point whose monitor the window opens on: the record's position, or the origin.
+struct Point {
+  int x = 0, y = 0;
+};
+Point requested_position(const WindowConfig& record);
+
+// The size is the record's, within its limits (the minimum wins over the maximum); a centred window
+// is centred in the work area; with overflow prevention the window is shrunk and moved to stay
+// inside the work area less the margin. Negative numbers count as 0.
+WindowPlacement place_window(const WindowConfig& record, const Rect& work_area);
+
+}  // namespace halyx::config

@@ -1,0 +1,48 @@
+#include "halyx/core/js.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
+
+#include "halyx/core/text.hpp"
+
+namespace halyx::js {
+
+// Invalid UTF-8 (never in what a page sent: the JSON reader refuses it) becomes U+FFFD.
+std::string string_literal(std::string_view text) { return text::json_quote(text); }
+
+std::string json_parse(std::string_view json) {
+  std::string out;
+  out.reserve(json.size() + json.size() / 8 + 16);
+  out += "JSON.parse('";
+  for (char c : json) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  out += "')";
+  return out;
+}
+
+std::string value(const boost::json::value& v) { return json_parse(boost::json::serialize(v)); }
+
+std::string byte_array(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 4 + 2);
+  out += '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(bytes[i]);
+  }
+  out += ']';
+  return out;
+}
+
+std::string callback(std::uint32_t id, std::string_view expression) {
+  std::string out = "window.__HALYX_INTERNALS__.runCallback(";
+  out += std::to_string(id);
+  out += ", ";
+  out += expression;
+  out += ')';
+  return out;
+}
+
+}  // namespace halyx::js

@@ -1,0 +1,29 @@
+#pragma once
+// The one emitter of the JavaScript text that native code produces: string literals, values carried
+// through JSON.parse, byte arrays and callback calls. Anything longer than one expression lives in a
+// .js file and is rendered with `scripts::render`.
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace halyx::js {
+
+// A JavaScript string literal holding exactly `text` (JSON quoting: quotes, backslashes and control
+// characters escaped; invalid UTF-8 becomes U+FFFD).
+std::string string_literal(std::string_view text);
+
+// JSON.parse('<json>'): the JSON text inside a single-quoted literal, backslashes and quotes escaped.
+std::string json_parse(std::string_view json);
+
+// The value as a JSON.parse expression (how configuration values are placed into page scripts).
+std::string value(const boost::json::value& v);
+
+// "[1,2,3]": the bytes as an array literal of numbers.
+std::string byte_array(std::span<const std::uint8_t> bytes);
+
+// "window.__HALYX_INTERNALS__.runCallback(<id>, <expression>)": calls the page callback `id`.
+std::string callback(std::uint32_t id, std::string_view expression);
+
+}  // namespace halyx::js

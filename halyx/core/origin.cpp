@@ -1,0 +1,31 @@
+#include "halyx/core/origin.hpp"
+
+#include <boost/url/parse.hpp>
+
+#include "halyx/core/text.hpp"
+
+namespace halyx {
+
+std::string_view default_port(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return "80";
+  if (scheme == "https" || scheme == "wss") return "443";
+  if (scheme == "ftp") return "21";
+  return "";
+}
+
+std::optional<WebOrigin> origin_of(std::string_view url) {
+  auto u = boost::urls::parse_uri(url);
+  if (!u || !u->has_authority()) return std::nullopt;
+  WebOrigin o{text::ascii_lower(u->scheme()), text::ascii_lower(u->encoded_host()), std::string(u->port()),
+              u->host_type() == boost::urls::host_type::name};
+  if (o.port == default_port(o.scheme)) o.port.clear();
+  return o;
+}
+
+std::string WebOrigin::serialize() const {
+  std::string out = scheme + "://" + host;
+  if (!port.empty()) out += ":" + port;
+  return out;
+}
+
+}  // namespace halyx

@@ -1,0 +1,124 @@
+// Web contexts and website data stores on GTK: one context per kind of store a record asks for, each
+// with the bridge's schemes, the sandbox and (test builds only) the test certificate.
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_runtime.hpp"
+
+namespace halyx::platform::gtk {
+
+void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
+  for (const auto& entry : schemes_) {
+    webkit_web_context_register_uri_scheme(ctx, entry->scheme.c_str(), &GtkRuntime::on_scheme_request, entry.get(),
+                                           nullptr);
+    // Secure, or https pages are refused the scheme as mixed content; CORS-enabled for fetch.
+    webkit_security_manager_register_uri_scheme_as_secure(security, entry->scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, entry->scheme.c_str());
+  }
+  // The system web view of the primary platform is always sandboxed; so is ours.
+  webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  if (options_.test_certificate) {
+    GError* raw = nullptr;
+    auto cert = GObjectPtr<GTlsCertificate>::adopt(
+        g_tls_certificate_new_from_pem(options_.test_certificate->pem.c_str(), -1, &raw));
+    GErrorPtr err(raw);
+    if (cert) webkit_web_context_allow_tls_certificate_for_host(ctx, cert.get(), options_.test_certificate->host.c_str());
+  }
+#endif
+}
+
+Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c) {
+  std::string data_dir;
+  if (c.data_directory) {
+    data_dir = *c.data_directory;
+  } else if (c.data_store_identifier) {
+    // A separate persistent store per identifier, beside the application's default store.
+    data_dir = data_store_path(*c.data_store_identifier);
+  }
+  const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
+  const std::string key = (c.incognito ? "ephemeral" : "persistent:" + data_dir) + "|" + proxy;
+
+  if (auto it = contexts_.find(key); it != contexts_.end()) return it->second.get();
+
+  GObjectPtr<WebKitWebsiteDataManager> manager;
+  if (c.incognito) {
+    manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    std::string base_data = data_dir;
+    std::string base_cache = data_dir.empty() ? std::string() : data_dir + "/cache";
+    if (data_dir.empty()) {
+      base_data = std::string(g_get_user_data_dir()) + "/" + options_.application_id;
+      base_cache = std::string(g_get_user_cache_dir()) + "/" + options_.application_id;
+    }
+    manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", base_data.c_str(),
+                     "base-cache-directory", base_cache.c_str(), nullptr)));
+  }
+  if (!proxy.empty()) {
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+  }
+  auto ctx = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  prepare_context(ctx.get());
+  WebKitWebContext* raw = ctx.get();
+  contexts_.emplace(key, std::move(ctx));
+  return raw;
+}
+
+std::string GtkRuntime::data_store_folder() const {
+  return std::string(g_get_user_data_dir()) + "/" + options_.application_id + "/data-stores";
+}
+
+std::string GtkRuntime::data_store_path(const std::array<std::uint8_t, 16>& id) const {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (auto b : id) {
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  return data_store_folder() + "/" + hex;
+}
+
+std::vector<std::array<std::uint8_t, 16>> GtkRuntime::data_store_identifiers() {
+  std::vector<std::array<std::uint8_t, 16>> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(data_store_folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 32 || !entry.is_directory(ec)) continue;
+    std::array<std::uint8_t, 16> id{};
+    bool ok = true;
+    for (std::size_t i = 0; i < 16 && ok; ++i) {
+      const int hi = g_ascii_xdigit_value(name[2 * i]);
+      const int lo = g_ascii_xdigit_value(name[2 * i + 1]);
+      ok = hi >= 0 && lo >= 0;
+      id[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    if (ok) out.push_back(id);
+  }
+  return out;
+}
+
+void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) {
+  assert(is_main_thread());
+  const std::string path = data_store_path(id);
+  std::error_code ec;
+  // A store in use by a live web view, or one that does not exist, cannot be removed.
+  const bool in_use = std::any_of(contexts_.begin(), contexts_.end(),
+                                  [&](const auto& kv) { return kv.first.rfind("persistent:" + path + "|", 0) == 0; });
+  if (in_use || !std::filesystem::is_directory(path, ec)) {
+    done(fail("runtime error: failed to remove data store"));
+    return;
+  }
+  // The store is its folder (WebKit keeps all of a persistent store's data under its base folders);
+  // it is not in use, so removing the folder removes the store.
+  std::filesystem::remove_all(path, ec);
+  done(ec ? fail("runtime error: failed to remove data store") : Status{});
+}
+
+}  // namespace halyx::platform::gtk

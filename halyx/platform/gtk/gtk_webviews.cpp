@@ -1,0 +1,97 @@
+// Web views on GTK: settings from the record, the bridge's own plumbing, the scripts every document
+// receives, and script evaluation held until the first page commits.
+#include <cassert>
+#include <string_view>
+
+#include "halyx/core/page_scripts.hpp"
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
+
+namespace halyx::platform::gtk {
+namespace {
+
+constexpr const char* kLabelKey = "halyx-webview-label";
+
+void add_script(WebKitUserContentManager* ucm, const std::string& source, bool main_frame_only) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, script);
+  webkit_user_script_unref(script);
+}
+
+void run_script(WebKitWebView* webview, const std::string& script) {
+  webkit_web_view_evaluate_javascript(webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::string GtkRuntime::label_of(WebKitWebView* webview) {
+  if (!webview) return {};
+  const auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(webview), kLabelKey));
+  return label ? label : "";
+}
+
+WindowHost* GtkRuntime::host_by_webview_label(const std::string& label) {
+  for (auto& [_, host] : windows_)
+    if (label_of(host->webview.get()) == label) return host.get();
+  return nullptr;
+}
+
+Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const WindowRequest& request) {
+  const config::WindowConfig& c = request.config;
+  auto context = web_context(c);
+  if (!context) return fail(std::move(context.error()));
+
+  auto ucm = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  // The web inspector is never enabled, whatever the record says.
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_enable_javascript(settings.get(), c.javascript_disabled ? FALSE : TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  if (c.user_agent) webkit_settings_set_user_agent(settings.get(), c.user_agent->c_str());
+
+  auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
+  attach_bridge(webview.get(), ucm.get(), c.label);
+  if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
+  for (const UserScript& s : request.scripts) {
+    if (!s.source.empty()) add_script(ucm.get(), s.source, s.main_frame_only);
+  }
+  return webview;
+}
+
+void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label) {
+  g_object_set_data_full(G_OBJECT(webview), kLabelKey, g_strdup(label.c_str()), g_free);
+  // The web view's own first script: window.ipc over the "ipc" message channel.
+  add_script(ucm, std::string(scripts::source("ipc_message")), true);
+  webkit_user_content_manager_register_script_message_handler(ucm, "ipc");
+  connect_owned<&GtkRuntime::on_script_message>(ucm, "script-message-received::ipc",
+                                                std::make_unique<MessageTarget>(MessageTarget{this, label}));
+  connect<&GtkRuntime::on_load_changed>(webview, "load-changed", this);
+}
+
+void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* rt) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  WindowHost* host = rt->host_by_webview_label(label_of(webview));
+  if (!host || !host->pending_scripts) return;
+  std::vector<std::string> held = std::move(*host->pending_scripts);
+  host->pending_scripts.reset();
+  for (const auto& script : held) run_script(webview, script);
+}
+
+bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::string& script) {
+  assert(is_main_thread());
+  WindowHost* host = host_by_webview_label(webview_label);
+  if (!host) return false;
+  if (host->pending_scripts) {
+    host->pending_scripts->push_back(script);
+    return true;
+  }
+  run_script(host->webview.get(), script);
+  return true;
+}
+
+}  // namespace halyx::platform::gtk

@@ -1,0 +1,251 @@
+// Toplevel windows on GTK: a window record becomes a placed, flagged toplevel holding its web view;
+// its size, moves, focus and scale are reported to the core.
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "halyx/config/window_geometry.hpp"
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
+
+namespace halyx::platform::gtk {
+namespace {
+
+GdkRGBA to_rgba(const config::Color& c) {
+  return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& icon) {
+  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) return {};
+  GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                                static_cast<int>(icon.width),
+                                                                static_cast<int>(icon.height),
+                                                                static_cast<int>(icon.width * 4)));
+}
+
+// The window manager's buttons and actions: minimise, maximise and close follow the record.
+struct WmFunctions {
+  bool resizable, minimizable, maximizable, closable;
+};
+
+void apply_wm_functions(GtkWidget* window, WmFunctions* f) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk) return;
+  int functions = GDK_FUNC_MOVE;
+  if (f->resizable) functions |= GDK_FUNC_RESIZE;
+  if (f->minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (f->maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  if (f->closable) functions |= GDK_FUNC_CLOSE;
+  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+}
+
+// Work area of the monitor that holds the point, or of the primary monitor.
+config::Rect work_area_at(int x, int y) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 0, 0};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return config::Rect{area.x, area.y, area.width, area.height};
+}
+
+void place(GtkWindow* w, const config::WindowConfig& c, WebKitWebView* webview) {
+  const config::Point at = config::requested_position(c);
+  const config::WindowPlacement p = config::place_window(c, work_area_at(at.x, at.y));
+
+  GdkGeometry hints{};
+  int hint_mask = 0;
+  if (p.min_width || p.min_height) {
+    hints.min_width = p.min_width.value_or(0);
+    hints.min_height = p.min_height.value_or(0);
+    hint_mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (p.max_width || p.max_height) {
+    hints.max_width = p.max_width.value_or(G_MAXSHORT);
+    hints.max_height = p.max_height.value_or(G_MAXSHORT);
+    hint_mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
+
+  gtk_window_set_default_size(w, p.width, p.height);
+  if (!c.resizable) {
+    // A fixed-size window takes the size of its content: give the web view the record's size.
+    gtk_widget_set_size_request(GTK_WIDGET(webview), p.width, p.height);
+  }
+  gtk_window_set_resizable(w, c.resizable ? TRUE : FALSE);
+  if (p.move) gtk_window_move(w, p.x, p.y);
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt);
+gboolean on_focus_in(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
+  rt->report_window_event(widget, WindowEvent{WindowEvent::Kind::Focused});
+  return FALSE;
+}
+gboolean on_focus_out(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
+  rt->report_window_event(widget, WindowEvent{WindowEvent::Kind::Blurred});
+  return FALSE;
+}
+void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
+  const int scale = gtk_widget_get_scale_factor(w);
+  WindowEvent e{WindowEvent::Kind::ScaleChanged};
+  e.scale_factor = scale;
+  e.width = static_cast<std::uint32_t>(gtk_widget_get_allocated_width(w) * scale);
+  e.height = static_cast<std::uint32_t>(gtk_widget_get_allocated_height(w) * scale);
+  rt->report_window_event(w, e);
+}
+
+}  // namespace
+
+GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, GtkWindow* parent,
+                                              const config::Image& icon, WebKitWebView* webview) {
+  // GTK owns a toplevel until it is destroyed; we hold a reference of our own beside it.
+  auto window = GObjectPtr<GtkWidget>::ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWindow* w = GTK_WINDOW(window.get());
+  if (c.window_classname) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_window_set_wmclass(w, c.window_classname->c_str(), c.window_classname->c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  gtk_window_set_title(w, c.title.c_str());
+  if (parent) gtk_window_set_transient_for(w, parent);
+  if (auto pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
+
+  place(w, c, webview);
+
+  gtk_window_set_decorated(w, c.decorations ? TRUE : FALSE);
+  gtk_window_set_deletable(w, c.closable ? TRUE : FALSE);
+  gtk_window_set_accept_focus(w, c.focusable ? TRUE : FALSE);
+  gtk_window_set_focus_on_map(w, c.focus && c.focusable ? TRUE : FALSE);
+  gtk_window_set_keep_above(w, c.always_on_top ? TRUE : FALSE);
+  gtk_window_set_keep_below(w, c.always_on_bottom ? TRUE : FALSE);
+  gtk_window_set_skip_taskbar_hint(w, c.skip_taskbar ? TRUE : FALSE);
+  if (c.visible_on_all_workspaces) gtk_window_stick(w);
+  if (c.maximized) gtk_window_maximize(w);
+  if (c.fullscreen) gtk_window_fullscreen(w);
+  if (c.theme) {
+    // GTK 3 keeps one theme preference for the whole application.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *c.theme == config::Theme::Dark ? TRUE : FALSE, nullptr);
+  }
+
+  if (c.transparent) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window.get()))) {
+      gtk_widget_set_visual(window.get(), visual);
+    }
+    gtk_widget_set_app_paintable(window.get(), TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webview, &clear);
+  }
+  if (c.background_color) {
+    const GdkRGBA rgba = to_rgba(*c.background_color);
+    webkit_web_view_set_background_color(webview, &rgba);
+    auto css = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+    GCharPtr<char> text(gdk_rgba_to_string(&rgba));
+    const std::string rule = "window { background-color: " + std::string(text.get()) + "; }";
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window.get()), GTK_STYLE_PROVIDER(css.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+
+  connect_owned<&apply_wm_functions>(window.get(), "realize",
+                                     std::make_unique<WmFunctions>(WmFunctions{c.resizable, c.minimizable,
+                                                                               c.maximizable, c.closable}),
+                                     G_CONNECT_AFTER);
+  connect_window_events(window.get());
+  gtk_container_add(GTK_CONTAINER(w), GTK_WIDGET(webview));
+  gtk_widget_show(GTK_WIDGET(webview));
+  return window;
+}
+
+void GtkRuntime::connect_window_events(GtkWidget* window) {
+  connect<&GtkRuntime::on_delete_event>(window, "delete-event", this);
+  connect<&GtkRuntime::on_destroy>(window, "destroy", this);
+  connect<&on_configure>(window, "configure-event", this);
+  connect<&on_focus_in>(window, "focus-in-event", this);
+  connect<&on_focus_out>(window, "focus-out-event", this);
+  connect<&on_scale_factor>(window, "notify::scale-factor", this);
+}
+
+namespace {
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt) {
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+  rt->report_geometry(widget, event->width, event->height, x, y);
+  return FALSE;
+}
+
+}  // namespace
+
+Status GtkRuntime::create_window(const WindowRequest& request) {
+  assert(is_main_thread());
+  const config::WindowConfig& c = request.config;
+  if (windows_.count(c.label)) return fail("a window with label `" + c.label + "` already exists");
+
+  GtkWindow* parent = nullptr;
+  if (c.parent) {
+    auto it = windows_.find(*c.parent);
+    if (it == windows_.end()) return fail("parent window `" + *c.parent + "` not found");
+    parent = GTK_WINDOW(it->second->window.get());
+  }
+
+  auto webview = make_webview(request);
+  if (!webview) return fail(std::move(webview.error()));
+
+  auto host = std::make_unique<WindowHost>();
+  host->label = c.label;
+  host->window = make_window(c, parent, request.icon, webview->get());
+  host->webview = std::move(*webview);
+  WindowHost* h = host.get();
+  windows_.emplace(c.label, std::move(host));
+
+  webkit_web_view_load_uri(h->webview.get(), request.url.c_str());
+  if (c.visible) {
+    if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
+    else gtk_widget_show(h->window.get());
+  }
+  return {};
+}
+
+void GtkRuntime::report_geometry(GtkWidget* widget, int width, int height, int x, int y) {
+  WindowHost* host = host_of(widget);
+  if (!host) return;
+  // Pages hear physical pixels: logical ones times the window's scale factor.
+  const int scale = gtk_widget_get_scale_factor(widget);
+  if (width != host->width || height != host->height) {
+    host->width = width;
+    host->height = height;
+    WindowEvent e{WindowEvent::Kind::Resized};
+    e.width = static_cast<std::uint32_t>(width * scale);
+    e.height = static_cast<std::uint32_t>(height * scale);
+    report_window_event(widget, e);
+  }
+  if (x != host->x || y != host->y) {
+    const bool first = host->x == INT32_MIN;
+    host->x = x;
+    host->y = y;
+    if (!first) {
+      WindowEvent e{WindowEvent::Kind::Moved};
+      e.x = x * scale;
+      e.y = y * scale;
+      report_window_event(widget, e);
+    }
+  }
+}
+
+std::optional<PhysicalSize> GtkRuntime::window_inner_size(const std::string& label) {
+  assert(is_main_thread());
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  GtkWidget* w = it->second->window.get();
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(w), &width, &height);
+  const int scale = gtk_widget_get_scale_factor(w);
+  return PhysicalSize{static_cast<std::uint32_t>(std::max(0, width) * scale),
+                      static_cast<std::uint32_t>(std::max(0, height) * scale)};
+}
+
+}  // namespace halyx::platform::gtk

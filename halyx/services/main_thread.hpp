@@ -1,0 +1,108 @@
+#pragma once
+// The main thread as other threads reach it: posting work, running script in web views, and the one
+// adapter every command uses to touch native objects (run and wait for a one-shot answer, or queue
+// and go on), with the fixed texts for a loop that is gone and a target that vanished.
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "halyx/bridge/call.hpp"
+#include "halyx/core/result.hpp"
+#include "halyx/platform/platform.hpp"
+
+namespace halyx {
+
+// These texts are fixed: pages match on them.
+inline constexpr std::string_view kMainThreadUnreachable = "runtime error: failed to send message to the webview";
+inline constexpr std::string_view kNoAnswerFromMainThread = "runtime error: failed to receive message from webview";
+
+namespace detail {
+template <class T>
+struct Answer {
+  using type = T;
+  static constexpr bool optional = false;
+};
+template <class T>
+struct Answer<std::optional<T>> {
+  using type = T;
+  static constexpr bool optional = true;
+};
+}  // namespace detail
+
+class MainThread final : public bridge::ScriptSink {
+ public:
+  // On the main thread, once the native runtime exists and before the loop runs.
+  void attach(platform::Runtime* runtime, std::shared_ptr<platform::Proxy> proxy);
+  // On the main thread, once the loop has ended: nothing reaches the runtime any more.
+  void detach();
+
+  // Posts work to the main thread (always asynchronous); false once the loop has ended.
+  bool post(std::function<void()> task) const;
+  bool is_current() const;
+  // The runtime, on the main thread only (null before attach and after detach).
+  platform::Runtime* runtime() const { return runtime_.load(std::memory_order_acquire); }
+
+  // Runs script in the web view (held until its first page commits); false once the loop has ended.
+  bool evaluate_script(const std::string& webview_label, std::string script) override;
+
+  // Runs `fn(runtime)` on the main thread and waits for its answer (at once when already there).
+  // `fn` answers T, or std::optional<T> where nothing means the target is gone. Fails with the fixed
+  // texts when the loop cannot be reached or the target vanished.
+  template <class F>
+  auto run(F fn) const -> Result<typename detail::Answer<std::invoke_result_t<F&, platform::Runtime&>>::type>;
+
+  // Queues `fn(runtime)` on the main thread and does not wait; fails only when the loop is gone.
+  template <class F>
+  Status queue(F fn) const {
+    const bool posted = post([this, fn = std::move(fn)]() mutable {
+      if (platform::Runtime* rt = runtime()) fn(*rt);
+    });
+    if (!posted) return fail(std::string(kMainThreadUnreachable));
+    return {};
+  }
+
+ private:
+  template <class F>
+  static auto answer(F& fn, platform::Runtime& rt)
+      -> Result<typename detail::Answer<std::invoke_result_t<F&, platform::Runtime&>>::type> {
+    using R = std::invoke_result_t<F&, platform::Runtime&>;
+    if constexpr (std::is_void_v<R>) {
+      fn(rt);
+      return {};
+    } else if constexpr (detail::Answer<R>::optional) {
+      auto out = fn(rt);
+      if (!out) return fail(std::string(kNoAnswerFromMainThread));
+      return std::move(*out);
+    } else {
+      return fn(rt);
+    }
+  }
+
+  std::atomic<platform::Runtime*> runtime_{nullptr};
+  std::shared_ptr<platform::Proxy> proxy_;  // set before any other thread runs; read-only afterwards
+};
+
+template <class F>
+auto MainThread::run(F fn) const -> Result<typename detail::Answer<std::invoke_result_t<F&, platform::Runtime&>>::type> {
+  using T = typename detail::Answer<std::invoke_result_t<F&, platform::Runtime&>>::type;
+  if (is_current()) {
+    platform::Runtime* rt = runtime();
+    if (!rt) return fail(std::string(kMainThreadUnreachable));
+    return answer(fn, *rt);
+  }
+  auto done = std::make_shared<std::promise<Result<T>>>();
+  auto future = done->get_future();
+  const bool posted = post([this, done, fn = std::move(fn)]() mutable {
+    platform::Runtime* rt = runtime();
+    if (!rt) return done->set_value(fail(std::string(kNoAnswerFromMainThread)));
+    done->set_value(answer(fn, *rt));
+  });
+  if (!posted) return fail(std::string(kMainThreadUnreachable));
+  return future.get();
+}
+
+}  // namespace halyx

@@ -1,0 +1,58 @@
+#pragma once
+// The application's services, as the plugins reach them: the compiled-in context, the windows, the
+// event bus, the resource tables, managed state, the main thread and the task pool. Made once at
+// start-up and alive for the rest of the run. The machinery below the plugins (routing, transports,
+// the event bus, the lifecycle) receives only the single services it uses.
+#include "halyx/bridge/channel_queue.hpp"
+#include "halyx/config/context.hpp"
+#include "halyx/services/event_bus.hpp"
+#include "halyx/services/main_thread.hpp"
+#include "halyx/services/menu_events.hpp"
+#include "halyx/services/resources.hpp"
+#include "halyx/services/state.hpp"
+#include "halyx/services/task_pool.hpp"
+#include "halyx/services/window_factory.hpp"
+#include "halyx/services/window_registry.hpp"
+
+namespace halyx {
+
+class Services {
+ public:
+  explicit Services(Context context)
+      : context_(std::move(context)), events_(windows_, main_), window_factory_(context_, windows_, events_, main_) {}
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  const Context& context() const { return context_; }
+  const config::AppConfig& config() const { return context_.config; }
+  WindowRegistry& windows() { return windows_; }
+  EventBus& events() { return events_; }
+  MainThread& main() { return main_; }
+  TaskPool& tasks() { return tasks_; }
+  WindowFactory& window_factory() { return window_factory_; }
+  // Native objects held for pages, application-wide.
+  ResourceTable& app_resources() { return app_resources_; }
+  MenuEventHandlers& menu_events() { return menu_events_; }
+  bridge::ChannelDataQueue& channel_data() { return channel_data_; }
+  StateStore& state() { return state_; }
+
+  // Shorthands.
+  void spawn(std::function<void()> task) { tasks_.spawn(std::move(task)); }
+  bool evaluate_script(const std::string& webview_label, std::string script) {
+    return main_.evaluate_script(webview_label, std::move(script));
+  }
+
+ private:
+  const Context context_;  // read-only after start-up
+  WindowRegistry windows_;
+  MainThread main_;
+  EventBus events_;
+  WindowFactory window_factory_;
+  ResourceTable app_resources_;
+  MenuEventHandlers menu_events_;
+  bridge::ChannelDataQueue channel_data_;
+  StateStore state_;
+  TaskPool tasks_;  // last: joined first, while everything its tasks use still exists
+};
+
+}  // namespace halyx

@@ -1,0 +1,65 @@
+#include "halyx/services/window_registry.hpp"
+
+namespace halyx {
+
+bool WindowRegistry::contains(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  return windows_.count(label) != 0;
+}
+
+bool WindowRegistry::add(const std::string& window_label, const std::string& webview_label, std::string origin) {
+  std::lock_guard lock(mu_);
+  if (!windows_.emplace(window_label, WindowInfo{{webview_label}, std::make_shared<ResourceTable>()}).second) {
+    return false;
+  }
+  webviews_[webview_label] = WebviewInfo{window_label, std::move(origin)};
+  return true;
+}
+
+std::size_t WindowRegistry::remove(const std::string& label) {
+  std::lock_guard lock(mu_);
+  if (auto it = windows_.find(label); it != windows_.end()) {
+    for (const auto& w : it->second.webviews) webviews_.erase(w);
+    windows_.erase(it);
+  }
+  return windows_.size();
+}
+
+std::vector<std::string> WindowRegistry::labels() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> out;
+  for (const auto& [label, _] : windows_) out.push_back(label);
+  return out;
+}
+
+std::optional<WebviewInfo> WindowRegistry::webview(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<bridge::WebviewPlace> WindowRegistry::find_webview(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return std::nullopt;
+  return bridge::WebviewPlace{it->second.window_label, it->second.origin};
+}
+
+std::shared_ptr<ResourceTable> WindowRegistry::window_resources(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.resources;
+}
+
+void WindowRegistry::release_resources() {
+  std::vector<std::shared_ptr<ResourceTable>> tables;
+  {
+    std::lock_guard lock(mu_);
+    for (auto& [_, w] : windows_) tables.push_back(w.resources);
+    for (auto& [_, v] : webviews_) tables.push_back(v.resources);
+  }
+  for (auto& t : tables) t->clear();
+}
+
+}  // namespace halyx

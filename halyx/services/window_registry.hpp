@@ -1,0 +1,58 @@
+#pragma once
+// The open windows by label, with their web views and the native objects held for their pages.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "halyx/bridge/call.hpp"
+#include "halyx/services/resources.hpp"
+
+namespace halyx {
+
+struct WebviewInfo {
+  std::string window_label;
+  // The web view's window origin, fixed from its start address: scheme://host[:port], or "null".
+  std::string origin;
+  // Native objects held for the web view's pages; released with the web view.
+  std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
+};
+
+class WindowRegistry final : public bridge::WebviewDirectory {
+ public:
+  bool contains(const std::string& label) const;
+  // Registers a window with its (one) web view; false when the label is taken.
+  bool add(const std::string& window_label, const std::string& webview_label, std::string origin);
+  // Removes the window and its web views; returns how many windows remain.
+  std::size_t remove(const std::string& label);
+  std::vector<std::string> labels() const;
+
+  std::optional<WebviewInfo> webview(const std::string& label) const;
+  std::optional<bridge::WebviewPlace> find_webview(const std::string& label) const override;
+
+  // The resource table of a window, or nothing when there is no such window.
+  std::shared_ptr<ResourceTable> window_resources(const std::string& label) const;
+  // Releases what every window and web view holds for pages.
+  void release_resources();
+
+  // Runs `fn(webviews)` under the registry's lock (the set of web views is taken before the event
+  // bus's registry).
+  template <class F>
+  void with_webviews(F&& fn) const {
+    std::lock_guard lock(mu_);
+    fn(webviews_);
+  }
+
+ private:
+  mutable std::mutex mu_;
+  struct WindowInfo {
+    std::vector<std::string> webviews;
+    std::shared_ptr<ResourceTable> resources;
+  };
+  std::map<std::string, WindowInfo> windows_;
+  std::map<std::string, WebviewInfo> webviews_;
+};
+
+}  // namespace halyx

@@ -1,0 +1,71 @@
+// The built-in command tables and the permission catalogue describe the same commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "halyx/config/access_table.hpp"
+#include "halyx/plugins/builtin.hpp"
+
+namespace {
+
+// Catalogue commands no built-in table declares, each with where it is handled instead. The window,
+// webview and menu commands arrive with their plugins; the rest are the catalogue's own.
+const std::map<std::string, std::string>& handled_elsewhere() {
+  static const std::map<std::string, std::string> reasons = [] {
+    std::map<std::string, std::string> r{
+        {"app|register_listener", "the catalogue lists it; calls fail as unknown commands"},
+        {"app|remove_listener", "the catalogue lists it; calls fail as unknown commands"},
+        {"window|activity_name", "not implemented by the window plugin; calls fail as unknown commands"},
+        {"window|scene_identifier", "not implemented by the window plugin; calls fail as unknown commands"},
+    };
+    // Plugins the application does not register: their calls fail as an unknown plugin.
+    const auto catalogue = halyx::acl::core_catalogue();
+    for (const char* manifest : {"core:tray", "log"}) {
+      for (const auto& [id, p] : catalogue.at(manifest).permissions) {
+        const std::string plugin = std::string(manifest).rfind("core:", 0) == 0 ? std::string(manifest).substr(5) : manifest;
+        for (const auto& c : p.commands_allow) r[plugin + "|" + c] = "no such plugin is registered";
+      }
+    }
+    return r;
+  }();
+  return reasons;
+}
+
+// Commands of plugins still being built: the list shrinks as each plugin's commands land.
+bool still_being_built(const std::string& key) {
+  return key.rfind("window|", 0) == 0 || key.rfind("webview|", 0) == 0 || key.rfind("menu|", 0) == 0;
+}
+
+}  // namespace
+
+TEST(CommandCatalogue, EveryBuiltInCommandHasItsPermissionsAndEveryPermissionItsCommand) {
+  const auto catalogue = halyx::acl::core_catalogue();
+  std::set<std::string> declared;
+  for (const auto& plugin : halyx::builtin_plugins()) {
+    for (const auto& command : plugin->commands().names()) {
+      const std::string key = plugin->name() + "|" + command;
+      declared.insert(key);
+      auto manifest = catalogue.find("core:" + plugin->name());
+      ASSERT_NE(manifest, catalogue.end()) << plugin->name();
+      std::string hyphenated = command;
+      std::replace(hyphenated.begin(), hyphenated.end(), '_', '-');
+      EXPECT_TRUE(manifest->second.permissions.count("allow-" + hyphenated)) << key;
+      EXPECT_TRUE(manifest->second.permissions.count("deny-" + hyphenated)) << key;
+    }
+  }
+  for (const auto& [manifest_key, manifest] : catalogue) {
+    if (manifest_key == "core") continue;
+    const std::string plugin = manifest_key.rfind("core:", 0) == 0 ? manifest_key.substr(5) : manifest_key;
+    for (const auto& [id, p] : manifest.permissions) {
+      for (const auto& command : p.commands_allow) {
+        const std::string key = plugin + "|" + command;
+        EXPECT_TRUE(declared.count(key) || handled_elsewhere().count(key) || still_being_built(key))
+            << key << " is in the catalogue but no table declares it";
+      }
+    }
+  }
+  // A documented exception that a table now declares is stale.
+  for (const auto& [key, reason] : handled_elsewhere()) EXPECT_FALSE(declared.count(key)) << key << ": " << reason;
+}

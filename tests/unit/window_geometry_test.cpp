@@ -1,0 +1,89 @@
+// Where a new window goes and how large it is, from its record and the work area.
+#include <gtest/gtest.h>
+
+#include "halyx/config/window_geometry.hpp"
+
+using namespace halyx::config;
+
+namespace {
+
+WindowConfig record(double width, double height) {
+  WindowConfig c;
+  c.width = width;
+  c.height = height;
+  return c;
+}
+
+}  // namespace
+
+TEST(WindowGeometry, SizeLimitsCentringAndOverflow) {
+  const Rect screen{0, 0, 1920, 1080};
+  const Rect offset{100, 50, 800, 600};  // a second monitor's work area
+
+  WindowConfig quorvane = record(1400, 900);
+  quorvane.min_width = 1100;
+  quorvane.min_height = 700;
+  quorvane.center = true;
+
+  WindowConfig limited = record(300, 3000);
+  limited.max_height = 800;
+  limited.min_width = 400;
+
+  WindowConfig min_over_max = record(500, 500);
+  min_over_max.min_width = 600;
+  min_over_max.max_width = 550;
+
+  WindowConfig placed = record(800, 600);
+  placed.x = 10.6;
+  placed.y = -20;
+
+  WindowConfig only_x = record(800, 600);
+  only_x.x = 10;
+
+  WindowConfig overflow = record(1000, 700);
+  overflow.x = 500;
+  overflow.y = 400;
+  overflow.prevent_overflow = true;
+
+  WindowConfig margin = record(1000, 700);
+  margin.prevent_overflow = PreventOverflowMargin{100, 40};
+
+  WindowConfig overflow_off = record(5000, 5000);
+  overflow_off.prevent_overflow = false;
+
+  WindowConfig negative = record(-5, 1e300);
+
+  struct Case {
+    const char* name;
+    const WindowConfig& config;
+    Rect area;
+    int width, height, x, y;
+    bool move;
+  } cases[] = {
+      {"centred within its limits", quorvane, screen, 1400, 900, 260, 90, true},
+      {"centred on an offset work area", quorvane, offset, 1400, 900, 100 + (800 - 1400) / 2, 50 + (600 - 900) / 2, true},
+      {"limits clamp the size", limited, screen, 400, 800, 0, 0, false},
+      {"the minimum wins over the maximum", min_over_max, screen, 600, 500, 0, 0, false},
+      {"a position is rounded and kept", placed, screen, 800, 600, 11, -20, true},
+      {"one coordinate alone does not place", only_x, screen, 800, 600, 10, 0, false},
+      {"overflow moves the window back inside", overflow, screen, 1000, 700, 500, 380, true},
+      {"overflow with a margin shrinks it too", margin, offset, 700, 560, 100, 50, true},
+      {"overflow prevention switched off", overflow_off, screen, 5000, 5000, 0, 0, true},
+      {"negative and huge sizes are bounded", negative, screen, 0, 1000000000, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowPlacement p = place_window(c.config, c.area);
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.move, c.move);
+    if (c.move) {
+      EXPECT_EQ(p.x, c.x);
+      EXPECT_EQ(p.y, c.y);
+    }
+  }
+  const WindowPlacement q = place_window(quorvane, screen);
+  EXPECT_EQ(q.min_width, 1100);
+  EXPECT_EQ(q.min_height, 700);
+  EXPECT_FALSE(q.max_width);
+}
