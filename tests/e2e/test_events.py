@@ -10,11 +10,25 @@ def tags(delivered):
     return sorted(d["tag"] for d in delivered)
 
 
+NAME_TEXT = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
+
+
 class Events(E2ETestCase):
-    def test_listen_emit_targets_unlisten_and_window_events(self):
+    def events_page(self):
+        """The app on the events page, once its listeners are registered: (app, what it saw)."""
         self.serve_root("events.html")
         app = self.launch()
-        r = self.report("events")["results"]
+        return app, self.report("events")["results"]
+
+    def next_native(self, event):
+        """The next built-in event of this name that a page listener heard."""
+        got = self.report("native")
+        while got["envelope"]["event"] != event:
+            got = self.report("native")
+        return got
+
+    def test_listen_emit_targets_and_unlisten(self):
+        _, r = self.events_page()
         self.assertEqual(r["ids"], [{"ok": 0}, {"ok": 1}])  # the first listeners after start
         self.assertEqual(r["emit"][0], {"ok": None})
         self.assertEqual(tags(r["emit"][1]), ["any", "window"])
@@ -26,22 +40,31 @@ class Events(E2ETestCase):
         self.assertEqual(tags(r["app"][1]), ["any"])
         self.assertEqual(tags(r["anyTarget"][1]), ["any", "window"])
         self.assertEqual(tags(r["otherWebview"][1]), ["any"])
-        name_text = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
-        self.assertEqual(r["space"], {"err": f"invalid args `event` for command `listen`: {name_text}"})
-        self.assertEqual(r["emitSpace"], {"err": f"invalid args `event` for command `emit`: {name_text}"})
-        self.assertIn("ok", r["empty"])
-        self.assertEqual(r["badKind"]["err"], "invalid args `target` for command `listen`: unknown variant `Nope`, "
-                                              "expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
-                                              "`WebviewWindow`")
-        self.assertEqual(r["noLabel"]["err"], "invalid args `target` for command `listen`: missing field `label`")
-        self.assertEqual(r["textTarget"]["err"], "invalid args `target` for command `listen`: invalid type: string "
-                                                 "\"main\", expected an event target")
-        self.assertEqual(r["badId"]["err"], "invalid args `eventId` for command `unlisten`: invalid type: string "
-                                            "\"one\", expected u32")
         self.assertEqual(r["unlisten"], {"ok": None})
         self.assertEqual(r["unlistenNever"], {"ok": None})
         self.assertEqual(tags(r["afterUnlisten"][1]), ["any"])  # the removed listener hears nothing more
 
+    def test_argument_texts(self):
+        listen = "plugin:event|listen"
+        self.check_rows([
+            (listen, {"event": "a b", "target": {"kind": "Any"}, "handler": 1},
+             {"err": f"invalid args `event` for command `listen`: {NAME_TEXT}"}),
+            ("plugin:event|emit", {"event": "a b"}, {"err": f"invalid args `event` for command `emit`: {NAME_TEXT}"}),
+            (listen, {"event": "", "target": {"kind": "Any"}, "handler": 1}, lambda r: "ok" in r),
+            (listen, {"event": "x", "target": {"kind": "Nope"}, "handler": 1},
+             {"err": "invalid args `target` for command `listen`: unknown variant `Nope`, expected one of `Any`, "
+                     "`AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`"}),
+            (listen, {"event": "x", "target": {"kind": "Window"}, "handler": 1},
+             {"err": "invalid args `target` for command `listen`: missing field `label`"}),
+            (listen, {"event": "x", "target": "main", "handler": 1},
+             {"err": "invalid args `target` for command `listen`: invalid type: string \"main\", expected an event "
+                     "target"}),
+            ("plugin:event|unlisten", {"event": "greet", "eventId": "one"},
+             {"err": "invalid args `eventId` for command `unlisten`: invalid type: string \"one\", expected u32"}),
+        ])
+
+    def test_resizes_and_moves_reach_window_listeners(self):
+        app, _ = self.events_page()
         # Resizing the real window: physical sizes to the "Window" listener, nothing to "AnyLabel".
         window = app.window()
         window.resize(1200, 800)
@@ -53,24 +76,25 @@ class Events(E2ETestCase):
 
         # Moving it: its new position on the screen.
         self.display.x(["xdotool", "windowmove", window.id, "100", "80"], check=True)
-        got = self.report("native")
-        while got["envelope"]["event"] != "halyx://move":
-            got = self.report("native")
+        got = self.next_native("halyx://move")
         self.assertEqual(sorted(got["envelope"]["payload"]), ["x", "y"])
 
+    def test_focus_and_blur(self):
+        app, _ = self.events_page()
+        window = app.window()
         # Another window taking the focus blurs the main window; taking it back focuses it.
         other = self.launch(binary=CONFIG["drag_source"])
         other_window = other.window()
         self.display.x(["xdotool", "windowactivate", other_window.id])
-        got = self.report("native")
-        while got["envelope"]["event"] != "halyx://blur":
-            got = self.report("native")
+        got = self.next_native("halyx://blur")
         self.assertIsNone(got["envelope"]["payload"])
         self.display.x(["xdotool", "windowactivate", window.id])
-        while got["envelope"]["event"] != "halyx://focus":
-            got = self.report("native")
+        self.next_native("halyx://focus")
         other.stop()
 
+    def test_a_window_listener_keeps_the_window_open_and_the_system_quit_ends_the_app(self):
+        app, _ = self.events_page()
+        window = app.window()
         # A "Window" listener for close requests keeps the window open; the page hears the request.
         window.close()
         heard = set()
