@@ -19,10 +19,8 @@ foreach(entry IN LISTS entries)
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE "${OUTPUT}.tmp"
-"// Generated from the registered page scripts; do not edit.\n#include <cstddef>\n#include <string_view>\n\n"
+"// Generated from the registered page scripts; do not edit.\n#include \"halyx/core/page_script_registry.hpp\"\n\n"
 "namespace halyx::scripts {\nnamespace {\n${arrays}}  // namespace\n\n"
-"struct RegistryEntry {\n  std::string_view name;\n  const unsigned char* data;\n  std::size_t size;\n};\n"
-"extern const RegistryEntry kRegistry[];\nextern const std::size_t kRegistrySize;\n"
 "const RegistryEntry kRegistry[] = {\n${rows}};\n"
 "const std::size_t kRegistrySize = ${index};\n\n}  // namespace halyx::scripts\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -1,5 +1,6 @@
 """The layer check finds what it must on a small tree of its own."""
 import os
+import shutil
 import tempfile
 import unittest
 
@@ -9,6 +10,7 @@ from check_layers import violations
 class LayerCheck(unittest.TestCase):
     def tree(self, files):
         root = tempfile.mkdtemp(prefix="layers-")
+        self.addCleanup(shutil.rmtree, root, True)
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:

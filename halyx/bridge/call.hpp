@@ -13,7 +13,8 @@
 
 namespace halyx::bridge {
 
-// A call admitted by routing, with what the native side knows about the caller.
+// A call admitted by routing, with what the native side knows about the caller. Command bodies see
+// it as halyx::Call (plugins/command.hpp): the same fields plus the application's services.
 struct Call {
   std::string command;  // the command's own name ("title"); the full key for application commands
   std::string webview_label;

@@ -14,7 +14,8 @@ namespace halyx::bridge {
 
 // The channel plugin serves queued channel data to its page; routing never checks its one command.
 inline constexpr std::string_view kChannelPluginName = "__HALYX_CHANNEL__";
-inline const std::string kChannelFetchCommand = plugin_command_key(kChannelPluginName, "fetch");
+// The same as plugin_command_key(kChannelPluginName, "fetch"), as a constant that outlives every thread.
+inline constexpr std::string_view kChannelFetchCommand = "plugin:__HALYX_CHANNEL__|fetch";
 inline constexpr std::size_t kChannelDirectJsonLimit = 8192;
 inline constexpr std::size_t kChannelDirectBytesLimit = 1024;
 

@@ -29,7 +29,9 @@ class Router {
   const std::string invoke_key_;  // secret: never logged or written
   const std::string web_address_;
   const acl::AccessTable& table_;
-  mutable std::mutex table_lock_;  // taken for each access check, before the window registry's lock
+  // The table is read-only after start-up; its lock is still taken for each check, before the window
+  // registry's, so that a table that can change (loaded grants) needs no new lock order.
+  mutable std::mutex table_lock_;
   const WebviewDirectory& webviews_;
   Dispatcher& dispatcher_;
 };

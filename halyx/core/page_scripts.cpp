@@ -1,19 +1,12 @@
 #include "halyx/core/page_scripts.hpp"
 
+#include "halyx/core/page_script_registry.hpp"
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace halyx::scripts {
-
-// Defined by the generated registry.
-struct RegistryEntry {
-  std::string_view name;
-  const unsigned char* data;
-  std::size_t size;
-};
-extern const RegistryEntry kRegistry[];
-extern const std::size_t kRegistrySize;
 
 std::string_view source(std::string_view name) {
   for (std::size_t i = 0; i < kRegistrySize; ++i) {
@@ -36,6 +29,7 @@ std::string render(std::string_view source, std::initializer_list<std::pair<std:
     std::size_t best = std::string_view::npos;
     const std::pair<std::string_view, std::string>* fill = nullptr;
     for (const auto& f : fills) {
+      if (f.first.empty()) throw std::logic_error("a placeholder needs a name");
       const std::size_t at = source.find(f.first, pos);
       if (at < best || (at == best && at != std::string_view::npos && f.first.size() > fill->first.size())) {
         best = at;

@@ -3,7 +3,8 @@
 // the argument keys in order, and the body; the argument types are those of the body's parameters,
 // so dispatch and argument reading are derived from the one declaration:
 //
-//   command("set_title", {"label", "value"}, [](const Call& call, OptionalLabel label, std::string title) -> Outcome {...})
+//   command("set_title", {"label", "value"},
+//           [](const Call& call, std::optional<std::string> label, std::string title) -> Outcome { ... })
 //
 // The number of keys is checked against the body's parameters when the table is compiled.
 #include <array>

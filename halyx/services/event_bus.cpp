@@ -83,9 +83,8 @@ std::string delivery_script(const std::string& name, const std::string& payload_
   std::string list = "[";
   for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
   list += "]";
-  // The name rules leave nothing that needs escaping between single quotes.
   return scripts::render(scripts::source("event_emit"),
-                         {{"__RAW_event__", "'" + name + "'"}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
+                         {{"__RAW_event__", js::string_literal(name)}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
 }
 
 void EventBus::record(const std::string& webview, const std::string& name, EventTarget target, std::uint32_t id) {

@@ -55,7 +55,8 @@ class MainThread final : public bridge::ScriptSink {
   template <class F>
   auto run(F fn) const -> Result<typename detail::Answer<std::invoke_result_t<F&, platform::Runtime&>>::type>;
 
-  // Queues `fn(runtime)` on the main thread and does not wait; fails only when the loop is gone.
+  // Queues `fn(runtime)` on the main thread and does not wait; fails only when the loop is gone. The
+  // form of setters: they answer once the change is queued.
   template <class F>
   Status queue(F fn) const {
     const bool posted = post([this, fn = std::move(fn)]() mutable {

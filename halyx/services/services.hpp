@@ -28,7 +28,6 @@ class Services {
   WindowRegistry& windows() { return windows_; }
   EventBus& events() { return events_; }
   MainThread& main() { return main_; }
-  TaskPool& tasks() { return tasks_; }
   WindowFactory& window_factory() { return window_factory_; }
   // Native objects held for pages, application-wide.
   ResourceTable& app_resources() { return app_resources_; }
@@ -36,11 +35,8 @@ class Services {
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
   StateStore& state() { return state_; }
 
-  // Shorthands.
+  // Runs `task` on the task pool.
   void spawn(std::function<void()> task) { tasks_.spawn(std::move(task)); }
-  bool evaluate_script(const std::string& webview_label, std::string script) {
-    return main_.evaluate_script(webview_label, std::move(script));
-  }
 
  private:
   const Context context_;  // read-only after start-up

@@ -21,7 +21,6 @@ class WindowFactory {
 
   // Once, at start-up, after the plugins are registered: what every web view's scripts are made of.
   void set_bootstrap(bridge::BootstrapInputs inputs) { bootstrap_ = std::move(inputs); }
-  const bridge::BootstrapInputs& bootstrap() const { return bootstrap_; }
 
   // On the main thread: checks the label, resolves the web view's address, gives the window the
   // default icon, registers it, creates it and announces it.

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "halyx/app/builder.hpp"
@@ -82,15 +83,25 @@ int main(int argc, char** argv) {
   });
   // Scripts asked for before the first page commits are held and run when it does, in order.
   builder.setup([](halyx::Services& app) -> halyx::Status {
-    app.evaluate_script("main", "window.__held = (window.__held || []).concat(['first'])");
-    app.evaluate_script("main", "window.__held = (window.__held || []).concat(['second'])");
+    app.main().evaluate_script("main", "window.__held = (window.__held || []).concat(['first'])");
+    app.main().evaluate_script("main", "window.__held = (window.__held || []).concat(['second'])");
     return {};
   });
   quorvane::apply_build_settings(builder);
+  // "--second-window": a second configured window, "second", 640x480, showing a plain page.
+  const bool second_window = argc > 1 && std::string_view(argv[1]) == "--second-window";
   builder.run(
-      [] {
+      [second_window] {
         auto ctx = quorvane::generate_context();
         ctx.config.windows[0].zoom_hotkeys_enabled = true;  // the zoom keys script is checked here too
+        if (second_window) {
+          halyx::config::WindowConfig second;
+          second.label = "second";
+          second.url = halyx::config::WebviewUrl::parse("plain.html");
+          second.width = 640;
+          second.height = 480;
+          ctx.config.windows.push_back(std::move(second));
+        }
         // App commands the product's table does not grant, granted here so that tests reach them.
         auto table = halyx::acl::build_access_table(
             halyx::acl::core_catalogue(),

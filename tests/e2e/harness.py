@@ -98,9 +98,11 @@ class App:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
-    def window(self, timeout=20):
+    def window(self, timeout=20, title=None):
+        """The app's (first) visible window, or the one with exactly this title."""
         def find():
-            out = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)])
+            name = ["--name", "^" + re.escape(title) + "$"] if title else []
+            out = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), *name])
             ids = out.split()
             return ids[0] if ids else None
         return Window(self.display, wait_until(find, timeout, what="the app's window"))

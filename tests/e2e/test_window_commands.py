@@ -1,7 +1,7 @@
 """Window commands, called from a page in the main window and checked against what X reports."""
 import unittest
 
-from harness import E2ETestCase
+from harness import CONFIG, E2ETestCase
 
 
 class WindowGetters(E2ETestCase):
@@ -11,12 +11,13 @@ class WindowGetters(E2ETestCase):
             ("plugin:window|inner_size", {"label": ""}),
             ("plugin:window|inner_size", {"label": None}),
             ("plugin:window|inner_size", {"label": "main"}),
+            ("plugin:window|inner_size", {"label": "second"}, {"ok": {"width": 640, "height": 480}}),
             ("plugin:window|inner_size", {"label": "gone"}, {"err": "window not found"}),
             ("plugin:window|inner_size", {"label": 5},
              {"err": "invalid args `label` for command `inner_size`: invalid type: integer `5`, expected a string"}),
         ]
-        app, results = self.run_rows(rows)
-        info = app.window().info()  # physical pixels: the scale is 1 under Xvfb
+        app, results = self.run_rows(rows, binary=CONFIG["bridge_app"], args=["--second-window"])
+        info = app.window(title="Quorvane").info()  # physical pixels: the scale is 1 under Xvfb
         size = {"ok": {"width": info["width"], "height": info["height"]}}
         self.assertEqual(size["ok"], {"width": 1400, "height": 900})
         for row, outcome in zip(rows, results):

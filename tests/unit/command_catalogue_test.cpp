@@ -33,9 +33,13 @@ const std::map<std::string, std::string>& handled_elsewhere() {
   return reasons;
 }
 
-// Commands of plugins still being built: the list shrinks as each plugin's commands land.
+// Plugins whose commands are still being built: remove each one here when its commands land, so that
+// a catalogue command it forgot fails this test.
 bool still_being_built(const std::string& key) {
-  return key.rfind("window|", 0) == 0 || key.rfind("webview|", 0) == 0 || key.rfind("menu|", 0) == 0;
+  for (const char* plugin : {"window|", "webview|", "menu|"}) {
+    if (key.rfind(plugin, 0) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(EventBus, ScriptsAndIds) {
   EXPECT_EQ(app.events().next_id(), 0u);
   EXPECT_EQ(app.events().next_id(), 1u);
   const std::string delivery = delivery_script("halyx://resize", R"({"width":1})", {3, 4});
-  EXPECT_NE(delivery.find(R"({ event: 'halyx://resize', payload: {"width":1} }, [3,4])"), std::string::npos) << delivery;
+  EXPECT_NE(delivery.find(R"({ event: "halyx://resize", payload: {"width":1} }, [3,4])"), std::string::npos) << delivery;
   const std::string reg = registration_script("é\"", EventTarget{EventTarget::Kind::Window, "main"}, 9, 42);
   EXPECT_NE(reg.find(R"(const event = "é\"";)"), std::string::npos) << reg;
   EXPECT_NE(reg.find(R"({ target: {"kind":"Window","label":"main"}, handlerId: 42 })"), std::string::npos) << reg;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "halyx/bridge/channel.hpp"
 #include "halyx/bridge/content_scheme.hpp"
 #include "halyx/bridge/scripts.hpp"
 #include "halyx/core/command_key.hpp"
@@ -24,6 +25,7 @@ TEST(Scripts, RenderingIsOnePassOverTheTemplate) {
   EXPECT_EQ(render("__X____Y__", {{"__Y__", "__X__"}, {"__X__", "__Y__"}}), "__Y____X__");
   EXPECT_EQ(render("[__A__|__AB__]", {{"__A__", "a"}, {"__AB__", "ab"}}), "[a|ab]");
   EXPECT_EQ(render("no placeholders", {{"__X__", "1"}}), "no placeholders");
+  EXPECT_THROW(render("x", {{"", "1"}}), std::logic_error);
   // Every event script, with values equal to its own placeholders.
   const std::string emitted = render(halyx::scripts::source("event_emit"), {{"__RAW_event__", "'__RAW_payload__'"},
                                                                            {"__RAW_payload__", "\"__RAW_ids__\""},
@@ -42,6 +44,7 @@ TEST(Scripts, EmitterForms) {
 
 TEST(CommandKeys, BuiltAndReadInOnePlace) {
   EXPECT_EQ(halyx::plugin_command_key("window", "title"), "plugin:window|title");
+  EXPECT_EQ(halyx::plugin_command_key(kChannelPluginName, "fetch"), kChannelFetchCommand);
   struct Case {
     const char* key;
     bool plugin;
@@ -87,6 +90,7 @@ TEST(Origins, SchemeHostAndPortWithoutDefaultPorts) {
     }
   }
   EXPECT_EQ(window_origin("https://h:443/"), "https://h");
+  EXPECT_EQ(window_origin("HTTPS://App.Example.com:8443/x"), "https://app.example.com:8443");  // as pages send it
   EXPECT_EQ(window_origin("about:blank"), "null");
 }
 

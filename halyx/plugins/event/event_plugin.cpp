@@ -51,7 +51,7 @@ class EventPlugin final : public Plugin {
               const std::uint32_t id = bus.next_id();
               // The page's listener table first; the registry only once that could be queued.
               if (!call.app.windows().webview(call.webview_label) ||
-                  !call.app.evaluate_script(call.webview_label, registration_script(event.text, target, id, handler))) {
+                  !call.app.main().evaluate_script(call.webview_label, registration_script(event.text, target, id, handler))) {
                 return error_text("the web view `" + call.webview_label + "` is gone");
               }
               bus.record(call.webview_label, event.text, std::move(target), id);

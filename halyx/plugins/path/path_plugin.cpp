@@ -31,13 +31,6 @@ struct json::Decoder<paths::Directory> {
 
 namespace {
 
-boost::json::value text(std::string s) { return boost::json::value(s); }
-
-Outcome from(Result<std::string> r) {
-  if (!r) return error_text(r.error());
-  return text(std::move(*r));
-}
-
 class PathPlugin final : public Plugin {
  public:
   PathPlugin() : Plugin("path", commands_of(this)) {}
@@ -62,7 +55,7 @@ class PathPlugin final : public Plugin {
         command(
             "resolve_directory", {"directory", "path"},
             [self](const Call&, paths::Directory directory, std::optional<std::string> path) -> Outcome {
-              return from(paths::resolve_directory(directory, path, platform::profile(), self->env_));
+              return outcome(paths::resolve_directory(directory, path, platform::profile(), self->env_));
             },
             RunOn::Caller),
         command(
@@ -76,25 +69,25 @@ class PathPlugin final : public Plugin {
                 cwd.resize(cwd.size() * 2);
               }
               cwd.resize(std::strlen(cwd.c_str()));
-              return text(paths::resolve(cwd, pieces));
+              return boost::json::value(paths::resolve(cwd, pieces));
             }),
         command("normalize", {"path"},
-                             [](const Call&, std::string p) -> Outcome { return text(paths::normalize(p)); },
+                             [](const Call&, std::string p) -> Outcome { return boost::json::value(paths::normalize(p)); },
                              RunOn::Caller),
         command("join", {"paths"},
                                           [](const Call&, std::vector<std::string> p) -> Outcome {
-                                            return text(paths::join(p));
+                                            return boost::json::value(paths::join(p));
                                           }),
         command("dirname", {"path"},
-                             [](const Call&, std::string p) -> Outcome { return from(paths::dirname(p)); },
+                             [](const Call&, std::string p) -> Outcome { return outcome(paths::dirname(p)); },
                              RunOn::Caller),
         command("extname", {"path"},
-                             [](const Call&, std::string p) -> Outcome { return from(paths::extname(p)); },
+                             [](const Call&, std::string p) -> Outcome { return outcome(paths::extname(p)); },
                              RunOn::Caller),
         command(
             "basename", {"path", "ext"},
             [](const Call&, std::string p, std::optional<std::string> ext) -> Outcome {
-              return from(paths::basename(p, ext ? &*ext : nullptr));
+              return outcome(paths::basename(p, ext ? &*ext : nullptr));
             },
             RunOn::Caller),
         command("is_absolute", {"path"},

@@ -1,0 +1,67 @@
+#pragma once
+// A native runtime that does nothing, and a proxy whose posted tasks the test runs, for unit tests
+// of what reaches the main thread.
+#include <deque>
+#include <mutex>
+
+#include "halyx/platform/platform.hpp"
+
+namespace halyx::testing {
+
+class FakeRuntime : public platform::Runtime {
+ public:
+  std::shared_ptr<platform::Proxy> proxy() override { return nullptr; }
+  int run(platform::EventHandler&) override { return 0; }
+  void request_exit(int) override {}
+  void quit() override {}
+  Status create_window(const platform::WindowRequest&) override { return {}; }
+  void destroy_window(const std::string&) override {}
+  void register_scheme(const std::string&, platform::SchemeHandler) override {}
+  void set_message_handler(platform::MessageHandler) override {}
+  bool evaluate_script(const std::string&, const std::string&) override { return true; }
+  std::optional<platform::PhysicalSize> window_inner_size(const std::string& label) override {
+    if (label != "main") return std::nullopt;
+    return platform::PhysicalSize{1400, 900};
+  }
+  void set_application_visible(bool) override {}
+  void set_application_theme(std::optional<config::Theme>) override {}
+  void set_dock_visible(bool) override {}
+  std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() override { return {}; }
+  void remove_data_store(const std::array<std::uint8_t, 16>&, std::function<void(Status)> done) override { done({}); }
+};
+
+// Holds posted tasks until the test runs them; refuses them once closed.
+class FakeProxy : public platform::Proxy {
+ public:
+  bool post(std::function<void()> task) override {
+    std::lock_guard lock(mu_);
+    if (closed_) return false;
+    tasks_.push_back(std::move(task));
+    return true;
+  }
+  void close() {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+  }
+  // Runs what was posted so far; returns how many tasks ran.
+  std::size_t run_pending() {
+    std::deque<std::function<void()>> now;
+    {
+      std::lock_guard lock(mu_);
+      now.swap(tasks_);
+    }
+    for (auto& t : now) t();
+    return now.size();
+  }
+  std::size_t pending() const {
+    std::lock_guard lock(mu_);
+    return tasks_.size();
+  }
+
+ private:
+  mutable std::mutex mu_;
+  bool closed_ = false;
+  std::deque<std::function<void()>> tasks_;
+};
+
+}  // namespace halyx::testing

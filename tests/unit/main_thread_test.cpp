@@ -1,0 +1,80 @@
+// What commands get from the main thread: answers, and the fixed texts when it cannot give one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "fake_runtime.hpp"
+#include "halyx/services/main_thread.hpp"
+
+using halyx::kMainThreadUnreachable;
+using halyx::kNoAnswerFromMainThread;
+using halyx::MainThread;
+using halyx::platform::Runtime;
+
+namespace {
+
+// Runs `fn` on a worker thread (as a command body on the task pool would), while this thread plays
+// the main thread's loop for the proxy until the worker has its answer.
+template <class F>
+auto from_worker(halyx::testing::FakeProxy& loop, F fn) {
+  auto result = std::async(std::launch::async, fn);
+  while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop.run_pending();
+  return result.get();
+}
+
+}  // namespace
+
+TEST(MainThread, GettersWaitForTheAnswerOrGetTheFixedTexts) {
+  halyx::testing::FakeRuntime runtime;
+  auto loop = std::make_shared<halyx::testing::FakeProxy>();
+  MainThread main;
+
+  // Before the runtime exists nothing can be sent.
+  auto early = std::async(std::launch::async, [&] { return main.run([](Runtime&) { return 1; }); }).get();
+  EXPECT_EQ(early.error(), kMainThreadUnreachable);
+
+  main.attach(&runtime, loop);
+  EXPECT_EQ(*from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_inner_size("main"); }); }),
+            (halyx::platform::PhysicalSize{1400, 900}));
+  // An answer of nothing means the target vanished on the way.
+  EXPECT_EQ(from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_inner_size("gone"); }); }).error(),
+            kNoAnswerFromMainThread);
+  EXPECT_TRUE(from_worker(*loop, [&] { return main.run([](Runtime&) {}); }));
+  // On the main thread itself the answer comes at once, without posting.
+  EXPECT_EQ(*main.run([](Runtime&) { return 7; }), 7);
+  EXPECT_EQ(loop->pending(), 0u);
+
+  // A request posted just before the loop ends is answered with the no-answer text.
+  auto late = std::async(std::launch::async, [&] { return main.run([](Runtime&) { return 1; }); });
+  while (loop->pending() == 0) std::this_thread::yield();
+  main.detach();
+  loop->run_pending();
+  EXPECT_EQ(late.get().error(), kNoAnswerFromMainThread);
+  EXPECT_EQ(main.run([](Runtime&) { return 1; }).error(), kMainThreadUnreachable);
+
+  // Once the loop refuses work, getters and setters both fail with the unreachable text.
+  main.attach(&runtime, loop);
+  loop->close();
+  EXPECT_EQ(std::async(std::launch::async, [&] { return main.run([](Runtime&) { return 1; }); }).get().error(),
+            kMainThreadUnreachable);
+  EXPECT_EQ(main.queue([](Runtime&) {}).error(), kMainThreadUnreachable);
+}
+
+TEST(MainThread, SettersAreQueuedAndAppliedByTheLoop) {
+  halyx::testing::FakeRuntime runtime;
+  auto loop = std::make_shared<halyx::testing::FakeProxy>();
+  MainThread main;
+  main.attach(&runtime, loop);
+  int applied = 0;
+  EXPECT_TRUE(main.queue([&](Runtime&) { ++applied; }));
+  EXPECT_EQ(applied, 0);  // answered once queued, not once applied
+  loop->run_pending();
+  EXPECT_EQ(applied, 1);
+  // A setter still queued when the loop ends is dropped, not run against a runtime that is gone.
+  EXPECT_TRUE(main.queue([&](Runtime&) { ++applied; }));
+  main.detach();
+  loop->run_pending();
+  EXPECT_EQ(applied, 1);
+}
