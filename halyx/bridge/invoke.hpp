@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,9 @@ struct InvokeRequest {
   Payload body;
   platform::Headers headers;
   std::string invoke_key;
+  // Set when the transport refused the payload (too deep, a key given twice) but can still answer:
+  // routing then replies with this error once the invoke key has been checked.
+  std::optional<std::string> body_error;
 };
 
 // The outcome of a call: success with JSON text, success with raw bytes, or an error value.

@@ -1,9 +1,12 @@
 #include "halyx/bridge/ipc_message.hpp"
 
-#include <boost/json/parse.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/serialize.hpp>
+#include <map>
+#include <set>
 
 #include "halyx/core/js.hpp"
+#include "halyx/core/json_parse.hpp"
 #include "halyx/core/json_read.hpp"
 #include "halyx/core/text.hpp"
 
@@ -19,12 +22,125 @@ Result<T> field(const bj::object& o, std::string_view key) {
   return json::decode<T>(*v);
 }
 
+// Reads only the top-level scalar members of a message (at any nesting below them), for a message
+// whose payload the reader refused: the call can then still be answered with the refusal.
+class EnvelopeScan {
+ public:
+  static constexpr std::size_t max_object_size = bj::object::max_size();
+  static constexpr std::size_t max_array_size = bj::array::max_size();
+  static constexpr std::size_t max_key_size = bj::string::max_size();
+  static constexpr std::size_t max_string_size = bj::string::max_size();
+
+  std::map<std::string, bj::value, std::less<>> members;  // top-level strings and numbers
+  bool duplicate = false;
+
+  bool on_document_begin(bj::error_code&) { return true; }
+  bool on_document_end(bj::error_code&) { return true; }
+  bool on_object_begin(bj::error_code&) { return enter(); }
+  bool on_object_end(std::size_t, bj::error_code&) { return leave(); }
+  bool on_array_begin(bj::error_code&) { return enter(); }
+  bool on_array_end(std::size_t, bj::error_code&) { return leave(); }
+  bool on_key_part(bj::string_view s, std::size_t, bj::error_code&) {
+    if (depth_ == 1) key_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(bj::string_view s, std::size_t, bj::error_code& ec) {
+    if (depth_ != 1) return true;
+    key_.append(s.data(), s.size());
+    if (!keys_.insert(key_).second) {
+      duplicate = true;
+      ec = bj::error::syntax;
+      return false;
+    }
+    current_ = std::move(key_);
+    key_.clear();
+    return true;
+  }
+  bool on_string_part(bj::string_view s, std::size_t, bj::error_code&) {
+    if (depth_ == 1) string_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_string(bj::string_view s, std::size_t, bj::error_code&) {
+    if (depth_ == 1) {
+      string_.append(s.data(), s.size());
+      members[current_] = bj::string(string_);
+    }
+    string_.clear();
+    return true;
+  }
+  bool on_number_part(bj::string_view, bj::error_code&) { return true; }
+  bool on_int64(std::int64_t i, bj::string_view, bj::error_code&) { return scalar(bj::value(i)); }
+  bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code&) { return scalar(bj::value(u)); }
+  bool on_double(double d, bj::string_view, bj::error_code&) { return scalar(bj::value(d)); }
+  bool on_bool(bool b, bj::error_code&) { return scalar(bj::value(b)); }
+  bool on_null(bj::error_code&) { return scalar(bj::value(nullptr)); }
+  bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
+  bool on_comment(bj::string_view, bj::error_code&) { return true; }
+
+ private:
+  bool enter() {
+    ++depth_;
+    return true;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+  bool scalar(bj::value v) {
+    if (depth_ == 1) members[current_] = std::move(v);
+    return true;
+  }
+  std::size_t depth_ = 0;
+  std::set<std::string, std::less<>> keys_;
+  std::string key_, current_, string_;
+};
+
+// The call of a message whose payload was refused, when its envelope itself is sound.
+std::optional<InvokeRequest> refused_payload_call(std::string_view text, const std::string& page_url, std::string why) {
+  bj::parse_options options;
+  options.max_depth = text.size() + 1;  // nothing can nest deeper than the text is long
+  bj::basic_parser<EnvelopeScan> parser(options);
+  bj::error_code ec;
+  const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+  if (ec || used != text.size()) return std::nullopt;
+  const auto& m = parser.handler().members;
+  auto get = [&](std::string_view key) -> const bj::value* {
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : &it->second;
+  };
+  const bj::value* cmd = get("cmd");
+  const bj::value* key = get("__HALYX_INVOKE_KEY__");
+  if (!cmd || !cmd->is_string() || !key || !key->is_string() || !get("callback") || !get("error")) return std::nullopt;
+  auto callback = json::decode<std::uint32_t>(*get("callback"));
+  auto error = json::decode<std::uint32_t>(*get("error"));
+  if (!callback || !error) return std::nullopt;
+  InvokeRequest out;
+  out.cmd = std::string(cmd->get_string());
+  out.callback = *callback;
+  out.error = *error;
+  out.url = page_url;
+  out.invoke_key = std::string(key->get_string());
+  out.body = bj::value(nullptr);
+  out.body_error = std::move(why);
+  return out;
+}
+
 }  // namespace
 
 Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string& page_url) {
-  boost::system::error_code ec;
-  bj::value v = bj::parse(text, ec);
-  if (ec) return fail(ec.message());
+  // The envelope adds one level: a payload may nest as deep as over the scheme transport.
+  auto parsed = json::parse_detailed(text, json::kMaxDepth + 1);
+  if (!parsed) {
+    // A refused payload (too deep, a key given twice) inside a sound envelope is the call's error
+    // reply, as over the scheme transport; anything else cannot be answered.
+    if (parsed.error().kind == json::ParseFailure::Content) {
+      std::string why = parsed.error().text == json::too_deep_text(json::kMaxDepth + 1) ? json::too_deep_text()
+                                                                                        : parsed.error().text;
+      if (auto call = refused_payload_call(text, page_url, why)) return std::move(*call);
+    }
+    return fail(std::move(parsed.error().text));
+  }
+  bj::value v = std::move(*parsed);
   if (!v.is_object()) return fail(json::invalid_type(v, "an ipc message"));
   const bj::object& o = v.get_object();
 

@@ -1,9 +1,9 @@
 #include "halyx/bridge/ipc_scheme.hpp"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
 
+#include "halyx/core/json_parse.hpp"
 #include "halyx/core/text.hpp"
 
 namespace halyx::bridge {
@@ -146,11 +146,9 @@ tl::expected<InvokeRequest, HttpResponse> read_ipc_request(platform::HttpRequest
     if (req.body.empty()) {
       out.body = boost::json::value(boost::json::object());
     } else {
-      boost::system::error_code ec;
-      boost::json::value v = boost::json::parse(
-          std::string_view(reinterpret_cast<const char*>(req.body.data()), req.body.size()), ec);
-      if (ec) return reject(ec.message());
-      out.body = std::move(v);
+      auto v = json::parse(std::string_view(reinterpret_cast<const char*>(req.body.data()), req.body.size()));
+      if (!v) return reject(v.error());
+      out.body = std::move(*v);
     }
   } else {
     return reject("content type " + content_type + " is not implemented");

@@ -29,6 +29,12 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
     return;
   }
 
+  // A payload the transport refused is the call's error, answered only to the holder of the key.
+  if (req.body_error) {
+    reply->resolve(Reply::err_text(*req.body_error));
+    return;
+  }
+
   // 2. Local or remote.
   const acl::Origin origin{is_local_page(req.url, web_address_), req.url};
 

@@ -27,7 +27,10 @@ void install_bridge(platform::Runtime& runtime, const BridgeWiring& w) {
       wiring->scripts.evaluate_script(label, console_error_script(read.error()));
       return;
     }
-    const InvokeRequest ids{read->cmd, read->callback, read->error, {}, {}, {}, {}};
+    InvokeRequest ids;
+    ids.cmd = read->cmd;
+    ids.callback = read->callback;
+    ids.error = read->error;
     ScriptSink* sink = &wiring->scripts;
     auto reply = std::make_shared<ReplyPath>(read->cmd, [sink, label, ids](Reply r) {
       sink->evaluate_script(label, reply_script(ids, r));

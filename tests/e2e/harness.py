@@ -176,10 +176,11 @@ class E2ETestCase(unittest.TestCase):
         self.apps.append(app)
         return app
 
-    def run_rows(self, rows, **launch):
+    def run_rows(self, rows, transport="scheme", **launch):
         """Starts the app on the table-driven page, which calls each row's command in order; returns
         (app, outcomes), one outcome ({"ok": value}, {"err": text} or {"pending": True}) per row.
-        A row is (command, arguments[, expected[, call options]])."""
+        A row is (command, arguments[, expected[, call options]]). With transport="messages" the
+        page's policy refuses the ipc scheme, so every call goes over the message transport."""
         def as_call(row):
             call = {"cmd": row[0], "args": row[1]}
             if len(row) > 3:
@@ -187,19 +188,19 @@ class E2ETestCase(unittest.TestCase):
             return call
         with self.server._lock:
             self.server.rows = [as_call(r) for r in rows]
-        self.serve_root("rows.html")
+        self.serve_root("rows.html" if transport == "scheme" else "rows_messages.html")
         app = self.launch(**launch)
         results = self.report("rows")["results"]
         self.assertEqual(len(results), len(rows))
         return app, results
 
-    def check_rows(self, rows, **launch):
+    def check_rows(self, rows, transport="scheme", **launch):
         """run_rows(), then one subTest per row: its outcome must equal the row's expected outcome, or
         satisfy it when the expectation is a function. Returns (app, outcomes)."""
-        app, results = self.run_rows(rows, **launch)
+        app, results = self.run_rows(rows, transport, **launch)
         for row, outcome in zip(rows, results):
             cmd, args, expected = row[0], row[1], row[2]
-            with self.subTest(cmd=cmd, args=args):
+            with self.subTest(cmd=cmd, args=str(args)[:80], transport=transport):
                 if callable(expected):
                     self.assertTrue(expected(outcome), outcome)
                 else:

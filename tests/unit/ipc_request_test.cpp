@@ -163,6 +163,42 @@ TEST(IpcMessage, ReadsMessagesAndRefusesMalformedOnes) {
   EXPECT_EQ(console_error_script("a\"b\nc"), R"(console.error("a\"b\nc"))");
 }
 
+TEST(IpcMessage, APayloadTheReaderRefusesIsAnsweredWhenTheEnvelopeIsSound) {
+  const auto message = [](const std::string& payload, const std::string& extra = "") {
+    return R"({"cmd":"plugin:event|emit","callback":1,"error":2)" + extra + R"(,"payload":)" + payload +
+           R"(,"__HALYX_INVOKE_KEY__":"k"})";
+  };
+  const std::string deep = std::string(513, '[') + std::string(513, ']');
+  const std::string deepest_accepted = std::string(512, '[') + std::string(512, ']');
+  // The same depth as over the scheme transport: the envelope's own level does not count.
+  auto ok = read_ipc_message(message(deepest_accepted), "");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_FALSE(ok->body_error);
+  struct Case {
+    std::string text;
+    const char* body_error;  // nullptr: refused with no call to answer
+  } cases[] = {
+      {message(deep), "JSON nested deeper than 512 levels"},
+      {message(R"({"a":1,"a":2})"), "duplicate field `a`"},
+      {message("1", R"(,"cmd":"again")"), nullptr},  // the envelope itself is not sound
+      {R"({"cmd":"c","callback":1,"payload":)" + deep + R"(,"__HALYX_INVOKE_KEY__":"k"})", nullptr},  // no error id
+      {R"({"cmd":"c","callback":1,"error":2,"payload":)" + deep + "}", nullptr},  // no key
+  };
+  for (const auto& c : cases) {
+    auto r = read_ipc_message(c.text, "https://page/");
+    if (!c.body_error) {
+      EXPECT_FALSE(r) << c.text.substr(0, 80);
+      continue;
+    }
+    ASSERT_TRUE(r) << c.text.substr(0, 80) << ": " << r.error();
+    EXPECT_EQ(r->body_error, c.body_error);
+    EXPECT_EQ(r->cmd, "plugin:event|emit");
+    EXPECT_EQ(r->callback, 1u);
+    EXPECT_EQ(r->error, 2u);
+    EXPECT_EQ(r->invoke_key, "k");
+  }
+}
+
 TEST(CallbackScript, LongObjectsAndArraysGoThroughJsonParse) {
   const std::string obj10240 = "{\"a\":\"" + std::string(10240 - 8, 'x') + "\"}";
   const std::string obj10241 = "{\"a\":\"" + std::string(10241 - 8, 'x') + "'\\\\\"}";

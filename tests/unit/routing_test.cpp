@@ -108,6 +108,25 @@ TEST_F(RoutingFixture, AWrongInvokeKeyGetsNoReply) {
   EXPECT_EQ(err.find("the-key"), std::string::npos);
 }
 
+TEST_F(RoutingFixture, ARefusedPayloadIsAnsweredOnlyToTheHolderOfTheKey) {
+  for (const std::string key : {"the-key", "wrong"}) {
+    InvokeRequest req;
+    req.cmd = "plugin:event|emit";
+    req.url = "https://app.example.com/";
+    req.invoke_key = key;
+    req.body_error = "JSON nested deeper than 512 levels";
+    std::optional<Reply> got;
+    testing::internal::CaptureStderr();
+    router.route("main", std::move(req), std::make_shared<ReplyPath>("emit", [&](Reply r) { got = std::move(r); }));
+    testing::internal::GetCapturedStderr();
+    if (key == "wrong") {
+      EXPECT_FALSE(got);
+    } else {
+      EXPECT_EQ(error_of(got), "JSON nested deeper than 512 levels");
+    }
+  }
+}
+
 TEST_F(RoutingFixture, ApplicationCommandsAndHandlersThatThrowOrForget) {
   app_handler = [](Call& c) {
     if (c.command == "throws") throw std::runtime_error("boom");

@@ -1,0 +1,12 @@
+// The table-driven runner: runs the rows the test put on the server, one after another, and reports
+// each call's outcome in row order. A row is { cmd, args, options }.
+(async function () {
+  const rows = await (await fetch('/__rows', { cache: 'no-store' })).json();
+  const results = [];
+  for (const row of rows) {
+    // A row without arguments calls as a page does with none: the payload defaults to {}.
+    const outcome = await settle(window.__HALYX_INTERNALS__.invoke(row.cmd, row.args ?? undefined, row.options));
+    results.push(outcome.ok !== undefined ? { ok: describe(outcome.ok) } : outcome);
+  }
+  report({ event: 'rows', results: results });
+})();
