@@ -156,7 +156,8 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // Run. From here on everything happens in answer to events.
   SetupHook setup_hook = std::move(setup_);
   desktop::Lifecycle lifecycle(
-      app.events(), app.windows(), app.menu_events(), [&runtime] { runtime.request_exit(0); }, [&app, setup_hook] {
+      app.events(), app.windows(), app.menu_events(), app.channel_data(), [&runtime] { runtime.request_exit(0); },
+      [&app, setup_hook] {
         for (const auto& record : app.config().windows) {
           if (!record.create) continue;
           if (auto st = app.window_factory().create(record); !st) exit_with_fault("Failed to setup app: " + st.error());

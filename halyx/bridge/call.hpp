@@ -19,6 +19,7 @@ struct Call {
   std::string command;  // the command's own name ("title"); the full key for application commands
   std::string webview_label;
   std::string window_label;
+  std::uint64_t document = 0;  // which document of the web view made the call (see WebviewPlace)
   Payload payload;
   platform::Headers headers;
   std::shared_ptr<ReplyPath> reply;
@@ -40,6 +41,7 @@ class Dispatcher {
 struct WebviewPlace {
   std::string window_label;
   std::string origin;  // scheme://host[:port] of the web view's start address, or "null"
+  std::uint64_t document = 0;  // counts the documents committed in the web view
 };
 
 class WebviewDirectory {

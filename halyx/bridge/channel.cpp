@@ -23,14 +23,16 @@ Status Channel::deliver(const std::string& message_expression, std::uint32_t ind
 
 // Too large for a script: the message waits in the queue and the page fetches it by its data id.
 Status Channel::deliver_queued(ChannelDataQueue::Body body, std::uint32_t index) {
-  const std::uint32_t data_id = queue_->put(std::move(body));
+  auto queued = queue_->put(webview_, std::move(body));
+  if (!queued) return fail(queued.error());
+  const std::uint32_t data_id = *queued;
   std::string script = scripts::render(scripts::source("channel_fetch"),
                                              {{"__RAW_fetch_command__", js::string_literal(kChannelFetchCommand)},
                                               {"__RAW_data_id__", js::string_literal(std::to_string(data_id))},
                                               {"__RAW_channel_id__", std::to_string(id_)},
                                               {"__RAW_index__", std::to_string(index)}});
   if (!evaluate_(std::move(script))) {
-    queue_->take(data_id);  // nobody will fetch it
+    queue_->take(webview_, data_id);  // nobody will fetch it
     return fail("the channel's web view is gone");
   }
   return {};

@@ -27,9 +27,10 @@ class Channel {
   // Runs a script in the channel's web view; false when that cannot be done.
   using Evaluate = std::function<bool(std::string script)>;
 
-  // `queue` outlives the channel (the application keeps it for the whole run).
-  Channel(std::uint32_t id, Evaluate evaluate, ChannelDataQueue* queue)
-      : id_(id), evaluate_(std::move(evaluate)), queue_(queue) {}
+  // `queue` outlives the channel (the application keeps it for the whole run); large messages wait
+  // there for `webview`.
+  Channel(std::uint32_t id, std::string webview, Evaluate evaluate, ChannelDataQueue* queue)
+      : id_(id), webview_(std::move(webview)), evaluate_(std::move(evaluate)), queue_(queue) {}
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
   // Letting go of the channel closes it: the page gets { end: true, index: count }.
@@ -44,6 +45,7 @@ class Channel {
   Status deliver_queued(ChannelDataQueue::Body body, std::uint32_t index);
 
   std::uint32_t id_;
+  std::string webview_;
   Evaluate evaluate_;
   ChannelDataQueue* queue_;
   std::atomic<std::uint32_t> counter_{0};

@@ -1,14 +1,18 @@
 #pragma once
-// The application-wide queue of channel messages too large to carry in a script: the page fetches
-// each once by its data id. Ids come from one counter for the whole run, from 0, wrapping at 2^32.
-#include <atomic>
+// Channel messages too large to carry in a script wait here until the page they were sent to fetches
+// them, each once, by its data id. Ids are drawn from the operating system's random source, so no
+// page can guess another's; only the web view a message was queued for can fetch it; what one web
+// view can make the queue hold is bounded; a web view's messages go with its document.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "halyx/core/result.hpp"
 
 namespace halyx::bridge {
 
@@ -17,24 +21,36 @@ class ChannelDataQueue {
   // JSON text or raw bytes, as the message was sent.
   using Body = std::variant<std::string, std::vector<std::uint8_t>>;
 
-  std::uint32_t put(Body body) {
-    const std::uint32_t id = next_id_.fetch_add(1);
-    std::lock_guard lock(mu_);
-    data_[id] = std::move(body);
-    return id;
-  }
-  // Removes and returns the body under `id`: each message is fetched exactly once.
-  std::optional<Body> take(std::uint32_t id) {
-    std::lock_guard lock(mu_);
-    auto node = data_.extract(id);
-    if (node.empty()) return std::nullopt;
-    return std::move(node.mapped());
-  }
+  // What one web view's messages may hold at once.
+  static constexpr std::size_t kMaxMessagesPerWebview = 1024;
+  static constexpr std::size_t kMaxBytesPerWebview = std::size_t{1} << 30;  // 1 GiB
+
+  // Queues `body` for `webview` under a fresh random id; fails when that web view's share is full.
+  Result<std::uint32_t> put(const std::string& webview, Body body);
+  // Removes and returns the body under `id` when it was queued for `webview`.
+  std::optional<Body> take(const std::string& webview, std::uint32_t id);
+  // Drops every message queued for `webview` (its document was replaced, or it is gone).
+  void drop(const std::string& webview);
+
+  std::size_t size() const;
+  // How many messages were fetched so far (for test builds' introspection).
+  std::uint64_t taken() const;
 
  private:
-  std::atomic<std::uint32_t> next_id_{0};
-  std::mutex mu_;
-  std::unordered_map<std::uint32_t, Body> data_;
+  struct Entry {
+    std::string webview;
+    Body body;
+  };
+  struct Share {
+    std::size_t messages = 0;
+    std::size_t bytes = 0;
+  };
+  static std::size_t size_of(const Body& body);
+
+  mutable std::mutex mu_;
+  std::map<std::uint32_t, Entry> data_;
+  std::map<std::string, Share> shares_;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace halyx::bridge

@@ -140,6 +140,7 @@ tl::expected<InvokeRequest, HttpResponse> read_ipc_request(platform::HttpRequest
   if (!error) return tl::unexpected(std::move(error.error()));
   out.error = *error;
 
+  if (req.body_error) return reject(*req.body_error);
   if (content_type == "application/octet-stream") {
     out.body = std::move(req.body);
   } else if (content_type == "application/json") {

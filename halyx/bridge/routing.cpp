@@ -22,9 +22,13 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
   // 1. The invoke key, byte for byte. A mismatch is reported once, with the received value escaped
   //    so that it cannot forge further lines (never the expected key), and the call gets no reply.
   if (req.invoke_key != invoke_key_) {
-    std::fprintf(stderr, "halyx: dropped a call whose invoke key did not match (received %s)\n",
-                 text::json_quote(req.invoke_key).c_str());
-    std::fflush(stderr);
+    std::size_t held_back = 0;
+    if (mismatch_lines_.allow(LineBudget::Clock::now(), held_back)) {
+      const std::string more = held_back ? " (" + std::to_string(held_back) + " more not shown)" : "";
+      std::fprintf(stderr, "halyx: dropped a call whose invoke key did not match (received %s)%s\n",
+                   text::json_quote(req.invoke_key).c_str(), more.c_str());
+      std::fflush(stderr);
+    }
     reply->drop();
     return;
   }
@@ -41,9 +45,13 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
   // 3-4. Resolve access: the table's lock first, then the window's.
   std::optional<std::vector<acl::AccessEntry>> admitted;
   std::string window_label;
+  std::uint64_t document = 0;
   {
     std::lock_guard lock(table_lock_);
-    if (auto place = webviews_.find_webview(webview_label)) window_label = std::move(place->window_label);
+    if (auto place = webviews_.find_webview(webview_label)) {
+      window_label = std::move(place->window_label);
+      document = place->document;
+    }
     admitted = table_.resolve(req.cmd, window_label, webview_label, origin);
   }
 
@@ -55,8 +63,8 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
     return;
   }
 
-  Call call{std::string(), webview_label, std::move(window_label), std::move(req.body), std::move(req.headers), reply,
-            admitted.value_or(std::vector<acl::AccessEntry>{})};
+  Call call{std::string(), webview_label, std::move(window_label), document, std::move(req.body),
+            std::move(req.headers), reply, admitted.value_or(std::vector<acl::AccessEntry>{})};
 
   // 6-7. Application commands go to the application's handler, with the full key as their name;
   //      plugin commands to their plugin, by the command's own name.

@@ -8,6 +8,7 @@
 #include "halyx/bridge/call.hpp"
 #include "halyx/bridge/invoke.hpp"
 #include "halyx/config/access_table.hpp"
+#include "halyx/core/line_budget.hpp"
 
 namespace halyx::bridge {
 
@@ -34,6 +35,8 @@ class Router {
   mutable std::mutex table_lock_;
   const WebviewDirectory& webviews_;
   Dispatcher& dispatcher_;
+  // A page can send calls with a wrong key as fast as it likes: the line that reports them is bounded.
+  mutable LineBudget mismatch_lines_{10, std::chrono::seconds(10)};
 };
 
 }  // namespace halyx::bridge

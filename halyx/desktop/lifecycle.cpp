@@ -20,9 +20,21 @@ bool Lifecycle::on_close_requested(const std::string& label) {
   return keep_open;
 }
 
+void Lifecycle::on_page_committed(const std::string& webview_label) {
+  // Listeners and queued channel messages belong to the document that made them.
+  const auto document = windows_.next_document(webview_label);
+  if (!document) return;
+  events_.forget_webview(webview_label, *document);
+  channel_data_.drop(webview_label);
+}
+
 void Lifecycle::on_destroyed(const std::string& label) {
   (void)events_.emit_to_window(label, "halyx://destroyed", "null");
   menu_events_.forget_window(label);
+  for (const auto& webview : windows_.webviews_of(label)) {
+    events_.forget_webview(webview);
+    channel_data_.drop(webview);
+  }
   if (windows_.remove(label) == 0 && request_exit_) {
     // The last window is gone: the application asks to exit, and nothing prevents it.
     request_exit_();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "halyx/bridge/channel_queue.hpp"
 #include "halyx/platform/platform.hpp"
 #include "halyx/services/event_bus.hpp"
 #include "halyx/services/menu_events.hpp"
@@ -17,14 +18,15 @@ class Lifecycle final : public platform::EventHandler {
   // Asks the event loop to end with status 0 (main thread).
   using RequestExit = std::function<void()>;
 
-  Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events, RequestExit request_exit,
-            SetupStep setup)
-      : events_(events), windows_(windows), menu_events_(menu_events), request_exit_(std::move(request_exit)),
-        setup_(std::move(setup)) {}
+  Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events,
+            bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup)
+      : events_(events), windows_(windows), menu_events_(menu_events), channel_data_(channel_data),
+        request_exit_(std::move(request_exit)), setup_(std::move(setup)) {}
 
   void on_ready() override;
   bool on_close_requested(const std::string& label) override;
   void on_destroyed(const std::string& label) override;
+  void on_page_committed(const std::string& webview_label) override;
   void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
   void on_menu_event(const std::string& item_id) override;
   void on_drag_event(const std::string& webview_label, const platform::DragEvent& event) override;
@@ -33,6 +35,7 @@ class Lifecycle final : public platform::EventHandler {
   EventBus& events_;
   WindowRegistry& windows_;
   MenuEventHandlers& menu_events_;
+  bridge::ChannelDataQueue& channel_data_;
   RequestExit request_exit_;
   SetupStep setup_;
 };

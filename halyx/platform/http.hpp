@@ -35,11 +35,17 @@ class Headers {
   std::vector<Field> fields_;
 };
 
+// The largest request body a scheme handler is handed; a larger one is refused while it is read.
+inline constexpr std::size_t kMaxRequestBody = std::size_t{256} << 20;  // 256 MiB
+
 struct HttpRequest {
   std::string method;
   std::string url;
   Headers headers;
   std::vector<std::uint8_t> body;
+  // Set when the body could not be read (too large, or the engine failed to hand it over); the
+  // body is then empty.
+  std::optional<std::string> body_error;
 };
 
 struct HttpResponse {

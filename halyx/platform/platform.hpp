@@ -97,6 +97,9 @@ class EventHandler {
   virtual bool on_close_requested(const std::string& label) = 0;
   // A window is gone; its label is free again.
   virtual void on_destroyed(const std::string& label) = 0;
+  // A new document committed in the web view (first load, navigation, reload): what was held for
+  // the previous document's page goes with it.
+  virtual void on_page_committed(const std::string& webview_label) = 0;
   // A window was resized, moved, focused, blurred, changed scale or appearance.
   virtual void on_window_event(const std::string& label, const WindowEvent& event) = 0;
   // Files were dragged over, dropped on, or taken away from a web view.
@@ -147,6 +150,10 @@ class Runtime {
   // Main thread only. The size of the window's content area in physical pixels; nothing when there
   // is no such window.
   virtual std::optional<PhysicalSize> window_inner_size(const std::string& label) = 0;
+
+  // Main thread only. How many of the web view's scheme requests are held unanswered (introspection
+  // for test builds and diagnostics).
+  virtual std::size_t parked_request_count(const std::string& webview_label) = 0;
 
   // Application-wide, main thread only.
   // Shows or hides the application with all its windows.

@@ -28,11 +28,15 @@ Result<ChannelArg> ArgReader::channel(const boost::json::value& v) const {
   if (!v.is_string()) return fail(json::invalid_type(v, "a string"));
   auto id = bridge::parse_channel_reference(v.get_string());
   if (!id) return fail(id.error());
-  MainThread* main = &call_.app.main();
-  bridge::ChannelDataQueue* queue = &call_.app.channel_data();
+  Services* app = &call_.app;
   const std::string label = call_.webview_label;
+  // A send to a web view that is gone fails (its messages would never be read).
   return std::make_shared<bridge::Channel>(
-      *id, [main, label](std::string script) { return main->evaluate_script(label, std::move(script)); }, queue);
+      *id, label,
+      [app, label](std::string script) {
+        return app->windows().webview(label).has_value() && app->main().evaluate_script(label, std::move(script));
+      },
+      &app->channel_data());
 }
 
 void reply_with(const Call& call, Outcome outcome) {

@@ -87,9 +87,30 @@ std::string delivery_script(const std::string& name, const std::string& payload_
                          {{"__RAW_event__", js::string_literal(name)}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
 }
 
-void EventBus::record(const std::string& webview, const std::string& name, EventTarget target, std::uint32_t id) {
+bool EventBus::record(const std::string& webview, std::uint64_t document, const std::string& name, EventTarget target,
+                      std::uint32_t id) {
+  bool recorded = false;
+  // The set of web views first, then the registry: a document that commits meanwhile either sees
+  // this listener (and forgets it) or makes this call record nothing.
+  windows_.with_webviews([&](const auto& webviews) {
+    auto it = webviews.find(webview);
+    if (it == webviews.end() || it->second.document != document) return;
+    std::lock_guard lock(mu_);
+    listeners_[webview][name].push_back(Registration{std::move(target), id, document});
+    recorded = true;
+  });
+  return recorded;
+}
+
+void EventBus::forget_webview(const std::string& webview, std::optional<std::uint64_t> keep) {
   std::lock_guard lock(mu_);
-  listeners_[webview][name].push_back(Registration{std::move(target), id});
+  auto wv = listeners_.find(webview);
+  if (wv == listeners_.end()) return;
+  for (auto entry = wv->second.begin(); entry != wv->second.end();) {
+    std::erase_if(entry->second, [&](const Registration& r) { return !keep || r.document != *keep; });
+    entry = entry->second.empty() ? wv->second.erase(entry) : std::next(entry);
+  }
+  if (wv->second.empty()) listeners_.erase(wv);
 }
 
 void EventBus::forget(const std::string& name, std::uint32_t id) {

@@ -43,8 +43,13 @@ class EventBus {
 
   std::uint32_t next_id() { return counter_.fetch_add(1); }
 
-  // Records a page listener (after its registration script was queued).
-  void record(const std::string& webview, const std::string& name, EventTarget target, std::uint32_t id);
+  // Records a page listener (after its registration script was queued) of the web view's document
+  // `document`; false, recording nothing, when that document is no longer the web view's.
+  bool record(const std::string& webview, std::uint64_t document, const std::string& name, EventTarget target,
+              std::uint32_t id);
+  // Forgets the web view's listeners of documents other than `keep` (all of them without one): they
+  // go with their document, and with the web view.
+  void forget_webview(const std::string& webview, std::optional<std::uint64_t> keep = std::nullopt);
   // Removes the listener with this id under this name from every web view.
   void forget(const std::string& name, std::uint32_t id);
   // True when some web view listens for `name` with exactly one of these targets.
@@ -62,6 +67,7 @@ class EventBus {
   struct Registration {
     EventTarget target;
     std::uint32_t id;
+    std::uint64_t document;
   };
   using Filter = std::function<bool(const EventTarget&)>;
   Status emit(const std::string& name, const std::string& payload_json, const Filter& filter);

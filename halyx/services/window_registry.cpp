@@ -25,6 +25,19 @@ std::size_t WindowRegistry::remove(const std::string& label) {
   return windows_.size();
 }
 
+std::vector<std::string> WindowRegistry::webviews_of(const std::string& window_label) const {
+  std::lock_guard lock(mu_);
+  auto it = windows_.find(window_label);
+  return it == windows_.end() ? std::vector<std::string>{} : it->second.webviews;
+}
+
+std::optional<std::uint64_t> WindowRegistry::next_document(const std::string& webview_label) {
+  std::lock_guard lock(mu_);
+  auto it = webviews_.find(webview_label);
+  if (it == webviews_.end()) return std::nullopt;
+  return ++it->second.document;
+}
+
 std::vector<std::string> WindowRegistry::labels() const {
   std::lock_guard lock(mu_);
   std::vector<std::string> out;
@@ -42,7 +55,7 @@ std::optional<WebviewInfo> WindowRegistry::webview(const std::string& label) con
 std::optional<bridge::WebviewPlace> WindowRegistry::find_webview(const std::string& label) const {
   auto info = webview(label);
   if (!info) return std::nullopt;
-  return bridge::WebviewPlace{std::move(info->window_label), std::move(info->origin)};
+  return bridge::WebviewPlace{std::move(info->window_label), std::move(info->origin), info->document};
 }
 
 std::shared_ptr<ResourceTable> WindowRegistry::window_resources(const std::string& label) const {

@@ -18,6 +18,8 @@ struct WebviewInfo {
   std::string origin;
   // Native objects held for the web view's pages; released with the web view.
   std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
+  // Counts the documents committed in the web view.
+  std::uint64_t document = 0;
 };
 
 class WindowRegistry final : public bridge::WebviewDirectory {
@@ -27,6 +29,10 @@ class WindowRegistry final : public bridge::WebviewDirectory {
   bool add(const std::string& window_label, const std::string& webview_label, std::string origin);
   // Removes the window and its web views; returns how many windows remain.
   std::size_t remove(const std::string& label);
+  // The labels of a window's web views.
+  std::vector<std::string> webviews_of(const std::string& window_label) const;
+  // A new document committed in the web view: its document number, or nothing when it is unknown.
+  std::optional<std::uint64_t> next_document(const std::string& webview_label);
   std::vector<std::string> labels() const;
 
   std::optional<WebviewInfo> webview(const std::string& label) const;

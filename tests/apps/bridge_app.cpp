@@ -57,6 +57,18 @@ halyx::CommandTable test_commands() {
             }
             return bj::value(nullptr);
           }),
+      // Introspection: how many channel messages wait, and how many were fetched.
+      command("channel_stats",
+              [](const Call& c) -> Outcome {
+                return bj::value{{"queued", c.app.channel_data().size()}, {"taken", c.app.channel_data().taken()}};
+              }),
+      command("parked_requests",
+              [](const Call& c) -> Outcome {
+                const std::string label = c.webview_label;
+                auto n = c.app.main().run([&](halyx::platform::Runtime& rt) { return rt.parked_request_count(label); });
+                if (!n) return halyx::error_text(n.error());
+                return bj::value(*n);
+              }),
       command("delay", {"ms"},
                              [](const Call&, std::uint32_t ms) -> Outcome {
                                std::this_thread::sleep_for(std::chrono::milliseconds(ms));

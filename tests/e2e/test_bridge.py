@@ -29,6 +29,7 @@ class Bridge(E2ETestCase):
                                       "transformCallback", "unregisterCallback", "runCallback", "callbacks", "invoke"])
         self.assertEqual(g["plugins"], [True, True, True])
         self.assertEqual(g["path"], {"sep": "/", "delimiter": ":"})
+        self.assertEqual(g["pathDescriptor"], HIDDEN)
         self.assertEqual(g["metadata"], {"currentWindow": {"label": "main"}, "currentWebview": {"label": "main"}})
         self.assertEqual(g["pattern"], [True, "brownfield"])
         self.assertEqual(g["eventInternals"], ["function", HIDDEN])
@@ -39,6 +40,10 @@ class Bridge(E2ETestCase):
         self.assertEqual(r["transform"], ["number", True, 7, False])  # a once-callback removes itself
         self.assertEqual(r["iframe"], ["undefined"] * 3)  # frames get no bridge
         self.assertEqual(r["print"], refused("plugin:webview|print"))
+        bigint, cycle, callbacks_left = r["unencodable"]
+        self.assertIn("BigInt", bigint["err"])
+        self.assertIn("cyclic", cycle["err"].lower())
+        self.assertEqual(callbacks_left, 0)
 
     def test_drag_regions(self):
         r = self.bridge_page()
@@ -111,7 +116,6 @@ class SchemeTransport(E2ETestCase):
         self.assertEqual(r["textPlain"], failed("content type text/plain is not implemented"))
         self.assertEqual(r["badJson"]["status"], 500)
         self.assertEqual(r["badUtf8"]["status"], 500)
-        self.assertEqual(r["plusIds"], {"err": "missing channel id header"})  # "+42" is a valid id
         self.assertEqual(r["bigBody"], {"err": "missing channel id header"})
         self.assertEqual(r["stillScheme"], {"err": "plugin tray not found"})
 

@@ -113,6 +113,15 @@ class Events(E2ETestCase):
         self.assertEqual(app.wait(20), 0)
         self.assertRaises(TimeoutError, self.report, "native", 1)
 
+    def test_what_a_document_made_the_app_hold_goes_with_it(self):
+        self.serve_root("reload_release.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        self.assertEqual(self.report("before")["parked"], 64)  # at most 64 unanswered requests are held
+        self.assertEqual(self.report("after")["parked"], 0)  # released when the next document committed
+        # The listener of the old document no longer keeps the window open: closing it ends the app.
+        app.window().close()
+        self.assertEqual(app.wait(20), 0)
+
     def test_an_any_listener_alone_does_not_keep_the_window_open(self):
         self.serve_root("events_any_close.html")
         app = self.launch()

@@ -216,3 +216,13 @@ TEST(CallbackScript, LongObjectsAndArraysGoThroughJsonParse) {
   EXPECT_EQ(reply_script(call, Reply::ok_bytes({1, 2, 3})), "window.__HALYX_INTERNALS__.runCallback(5, [1,2,3])");
   EXPECT_EQ(reply_script(call, Reply::err_text("bad")), "window.__HALYX_INTERNALS__.runCallback(6, \"bad\")");
 }
+
+TEST(IpcSchemeRequest, ABodyTheEngineCouldNotHandOverIsRefusedWithItsReason) {
+  auto req = good();
+  req.body.clear();
+  req.body_error = "request body larger than 268435456 bytes";
+  auto r = read_ipc_request(std::move(req), true);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().status, 500);
+  EXPECT_EQ(body_of(r.error()), "request body larger than 268435456 bytes");
+}

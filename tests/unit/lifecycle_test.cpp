@@ -13,7 +13,7 @@ TEST(Lifecycle, MenuEventsReachAppHandlersThenLiveWindows) {
   app.menu_events().add([&](const std::string& id) { heard.push_back("app:" + id); });
   app.menu_events().add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
   app.menu_events().add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), {}, {});
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {});
   lifecycle.on_menu_event("7");
   EXPECT_EQ(heard, (std::vector<std::string>{"app:7", "main:7"}));
 }
@@ -64,4 +64,28 @@ TEST(EventBus, ScriptsAndIds) {
   EXPECT_NE(reg.find(R"(const event = "é\"";)"), std::string::npos) << reg;
   EXPECT_NE(reg.find(R"({ target: {"kind":"Window","label":"main"}, handlerId: 42 })"), std::string::npos) << reg;
   EXPECT_EQ(reg.find("__RAW_"), std::string::npos);
+}
+
+TEST(EventBus, ListenersGoWithTheirDocumentAndWithTheirWebview) {
+  Services app{Context{}};
+  app.windows().add("main", "main", "https://a");
+  EventBus& bus = app.events();
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {});
+  const std::vector<EventTarget> window_main{EventTarget{EventTarget::Kind::Window, "main"}};
+  lifecycle.on_page_committed("main");  // the first document: 1
+  EXPECT_TRUE(bus.record("main", 1, "halyx://close-requested", window_main[0], 0));
+  EXPECT_TRUE(bus.has_listener("halyx://close-requested", window_main));
+  auto queued = app.channel_data().put("main", std::string("1"));
+  // A reload: the old document's listener and messages go; a late call of the old document records nothing.
+  lifecycle.on_page_committed("main");
+  EXPECT_FALSE(bus.has_listener("halyx://close-requested", window_main));
+  EXPECT_FALSE(app.channel_data().take("main", *queued));
+  EXPECT_FALSE(bus.record("main", 1, "halyx://close-requested", window_main[0], 1));
+  EXPECT_TRUE(bus.record("main", 2, "halyx://close-requested", window_main[0], 2));
+  // The new document's listeners stay when an older one is forgotten, and go with the web view.
+  bus.forget_webview("main", 2);
+  EXPECT_TRUE(bus.has_listener("halyx://close-requested", window_main));
+  lifecycle.on_destroyed("main");
+  EXPECT_FALSE(bus.has_listener("halyx://close-requested", window_main));
+  EXPECT_FALSE(bus.record("nope", 0, "x", window_main[0], 3));
 }

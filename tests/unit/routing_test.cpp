@@ -206,3 +206,28 @@ TEST(CommandTable, ADuplicateNameIsAHardError) {
   auto noop = [](const Call&) -> Outcome { return boost::json::value(nullptr); };
   EXPECT_THROW(CommandTable({command("a", noop), command("a", noop)}), std::logic_error);
 }
+
+TEST(LineBudget, ABurstThenOneLinePerIntervalCountingWhatWasHeldBack) {
+  using namespace std::chrono_literals;
+  LineBudget budget(3, 10s);
+  const auto t0 = LineBudget::Clock::time_point{} + 100s;
+  std::size_t held = 99;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(budget.allow(t0, held));
+    EXPECT_EQ(held, 0u);
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(budget.allow(t0 + 1s, held));
+  EXPECT_FALSE(budget.allow(t0 + 9s, held));
+  EXPECT_TRUE(budget.allow(t0 + 10s, held));
+  EXPECT_EQ(held, 6u);
+  EXPECT_FALSE(budget.allow(t0 + 11s, held));
+  EXPECT_TRUE(budget.allow(t0 + 25s, held));
+  EXPECT_EQ(held, 1u);
+}
+
+TEST_F(RoutingFixture, ManyWrongKeysWriteABoundedNumberOfLines) {
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) call("plugin:window|title", "https://app.example.com/", "wrong", {}, std::chrono::milliseconds(0));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 10);
+}

@@ -99,7 +99,7 @@ TEST(Scripts, TransportIsRenderedWithTheKeyAndNoPlaceholdersRemain) {
   const std::string t = render_transport_script(key, "linux");
   EXPECT_NE(t.find(R"(JSON.parse('"a\'b\\\\c<>()[]{}@%$#.-:"'))"), std::string::npos);
   EXPECT_NE(t.find(R"(JSON.parse('"plugin:__HALYX_CHANNEL__|fetch"'))"), std::string::npos);
-  EXPECT_NE(t.find("function (message)"), std::string::npos);  // the payload encoder, inserted raw
+  EXPECT_NE(t.find("function (message, asJson)"), std::string::npos);  // the payload encoder, inserted raw
   for (const std::string& text : {t, render_bundle(true, boost::json::object{{"pattern", "brownfield"}}, "")}) {
     EXPECT_EQ(text.find("__TEMPLATE_"), std::string::npos);
     EXPECT_EQ(text.find("__RAW_"), std::string::npos);

@@ -2,13 +2,20 @@
 
 #include <boost/json/parse.hpp>
 
+#include "halyx/core/json_parse.hpp"
+
 #include "halyx/config/window_config.hpp"
 
 using namespace halyx::config;
 namespace bj = boost::json;
 
 namespace {
-halyx::Result<WindowConfig> parse(const char* json) { return parse_window_config(bj::parse(json)); }
+// A record as a page sends it: through the JSON reader of the bridge, then the record parser.
+halyx::Result<WindowConfig> parse(const char* json) {
+  auto v = halyx::json::parse(json);
+  if (!v) return halyx::fail(v.error());
+  return parse_window_config(*v);
+}
 }  // namespace
 
 TEST(WindowConfig, RecordWithOnlyALabelTakesEveryDefault) {
@@ -89,6 +96,10 @@ TEST(WindowConfig, KeyGivenTwiceUnderAnAliasIsADuplicateNamedByItsCamelCaseSpell
   r = parse(R"({"disable-input-accessory-view": true, "disable_input_accessory_view": false})");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "duplicate field `disableInputAccessoryView`");
+  // The same spelling twice is refused with the same text.
+  r = parse(R"({"label": "a", "title": "x", "title": "y"})");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "duplicate field `title`");
 }
 
 TEST(WindowConfig, WrongTypesAreRefusedWithTheReadersText) {

@@ -41,9 +41,22 @@
   let polling = false;
   function poll() {
     if (internals.ipc) {
-      while (queue.length) internals.ipc(queue.shift());
+      while (queue.length) send(queue.shift());
     } else {
       setTimeout(poll, 50);
+    }
+  }
+
+  // Hands a call to the dispatcher. A call that cannot even be encoded (a BigInt, a cycle) is
+  // rejected with the encoder's error, and both of its callbacks go with it.
+  function send(message) {
+    try {
+      internals.ipc(message);
+    } catch (e) {
+      const reject = callbacks.get(message.error);
+      callbacks.delete(message.callback);
+      callbacks.delete(message.error);
+      if (reject) reject(e);
     }
   }
 
@@ -59,7 +72,7 @@
       }, true);
       const message = { cmd: cmd, callback: callback, error: error, payload: payload, options: options };
       if (internals.ipc) {
-        internals.ipc(message);
+        send(message);
       } else {
         queue.push(message);
         if (!polling) {

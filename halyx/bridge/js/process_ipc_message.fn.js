@@ -1,10 +1,12 @@
-// The payload encoder: one value in, { contentType, data } out. Binary values go as they are; anything
-// else is JSON, with Maps, byte arrays and objects that choose their own wire form rewritten.
-function (message) {
-  if (message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message)) {
+// The payload encoder: one value in, { contentType, data } out. Binary values go as they are (unless
+// `asJson`: inside a message everything is JSON); anything else is JSON, with Maps, byte arrays and
+// objects that choose their own wire form rewritten. It runs in the transport's scope and uses the
+// JSON.stringify captured there.
+function (message, asJson) {
+  if (!asJson && (message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message))) {
     return { contentType: 'application/octet-stream', data: message };
   }
-  const data = JSON.stringify(message, function (_key, value) {
+  const data = stringify(message, function (_key, value) {
     if (value instanceof Map) {
       return Object.fromEntries(value.entries());
     }

@@ -1,6 +1,19 @@
 // The page side of the invoke transport: calls go as POST requests to the ipc scheme; when that fails
 // in a document, the document falls back for good to the web view's script-message channel.
+//
+// The invoke key is a secret of this scope. Everything that carries it is captured here, at document
+// start, before any page script runs, and nothing holding the key is ever handed to code a page can
+// replace: requests and messages are made from null-prototype objects and strings, and sent through
+// the captured fetch and message handler with the captured Reflect.apply.
 (function () {
+  const apply = Reflect.apply;
+  const createObject = Object.create;
+  const stringify = JSON.stringify;
+  const NativeHeaders = Headers;
+  const nativeFetch = window.fetch;
+  const messageHandler = window.webkit.messageHandlers.ipc;
+  const postToHandler = messageHandler.postMessage;
+
   const processIpcMessage = __RAW_process_ipc_message_fn__;
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
@@ -18,30 +31,51 @@
     return response.arrayBuffer();
   }
 
+  // The request's headers: the page's own first (names in lower case, as headers compare), then the
+  // transport's four, which replace same-named ones.
+  function requestHeaders(options, contentType, callback, error) {
+    const headers = createObject(null);
+    if (options && options.headers) {
+      for (const [name, value] of new NativeHeaders(options.headers)) headers[name] = value;
+    }
+    headers['content-type'] = contentType;
+    headers['halyx-callback'] = String(callback);
+    headers['halyx-error'] = String(error);
+    headers['halyx-invoke-key'] = invokeKey;
+    return headers;
+  }
+
+  // The message for the script-message channel: the envelope is written as text around the encoded
+  // payload, so no object holding the key ever exists. A member whose value JSON cannot write is
+  // left out, as JSON.stringify would leave it out. (An indexed loop: iterating an array would call
+  // an iterator a page can replace.)
+  function messageText(cmd, callback, error, options, payload) {
+    const members = [
+      'cmd', stringify(cmd),
+      'callback', stringify(callback),
+      'error', stringify(error),
+      'options', processIpcMessage(options, true).data,
+      'payload', processIpcMessage(payload, true).data,
+      '__HALYX_INVOKE_KEY__', stringify(invokeKey),
+    ];
+    let text = '';
+    for (let i = 0; i < members.length; i += 2) {
+      if (members[i + 1] !== undefined) text += (text ? ',"' : '"') + members[i] + '":' + members[i + 1];
+    }
+    return '{' + text + '}';
+  }
+
   function sendIpcMessage(message) {
     const { cmd, callback, error, payload, options } = message;
 
     if (!customProtocolIpcBlocked) {
       const { contentType, data } = processIpcMessage(payload);
-      let headers;
-      if (options && options.headers) {
-        // The page's own headers first; the transport's four replace same-named ones.
-        headers = new Headers(options.headers);
-        headers.set('Content-Type', contentType);
-        headers.set('Halyx-Callback', String(callback));
-        headers.set('Halyx-Error', String(error));
-        headers.set('Halyx-Invoke-Key', invokeKey);
-      } else {
-        headers = {
-          'Content-Type': contentType,
-          'Halyx-Callback': String(callback),
-          'Halyx-Error': String(error),
-          'Halyx-Invoke-Key': invokeKey,
-        };
-      }
+      const init = createObject(null);
+      init.method = 'POST';
+      init.body = data;
+      init.headers = requestHeaders(options, contentType, callback, error);
       const url = window.__HALYX_INTERNALS__.convertFileSrc(cmd, 'ipc');
-      window
-        .fetch(url, { method: 'POST', body: data, headers: headers })
+      apply(nativeFetch, window, [url, init])
         .then(function (response) {
           const target = response.headers.get('Halyx-Response') === 'ok' ? callback : error;
           return readBody(response).then(function (body) {
@@ -61,15 +95,8 @@
       return;
     }
 
-    const { data } = processIpcMessage({
-      cmd: cmd,
-      callback: callback,
-      error: error,
-      options: Object.assign({}, options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked }),
-      payload: payload,
-      __HALYX_INVOKE_KEY__: invokeKey,
-    });
-    window.ipc.postMessage(data);
+    const sentOptions = Object.assign({}, options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
+    apply(postToHandler, messageHandler, [messageText(cmd, callback, error, sentOptions, payload)]);
   }
 
   Object.defineProperty(window.__HALYX_INTERNALS__, 'postMessage', { value: sendIpcMessage });

@@ -31,11 +31,14 @@ struct WindowHost {
   GObjectPtr<WebKitWebView> webview;
   // Scripts asked for before the web view's first page committed; absent once it has.
   std::optional<std::vector<std::string>> pending_scripts = std::vector<std::string>{};
-  // Scheme requests that will never be answered stay open until the web view goes.
+  // Scheme requests that will never be answered (a wrong invoke key) stay open until the next document
+  // commits, at most kMaxParkedRequests of them.
   std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
 };
+
+inline constexpr std::size_t kMaxParkedRequests = 64;
 
 class GtkRuntime final : public Runtime {
  public:
@@ -52,6 +55,7 @@ class GtkRuntime final : public Runtime {
   void set_message_handler(MessageHandler handler) override;
   bool evaluate_script(const std::string& webview_label, const std::string& script) override;
   std::optional<PhysicalSize> window_inner_size(const std::string& label) override;
+  std::size_t parked_request_count(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;
   void set_dock_visible(bool visible) override;
@@ -62,6 +66,8 @@ class GtkRuntime final : public Runtime {
   static std::string label_of(WebKitWebView* webview);
   WindowHost* host_by_webview_label(const std::string& label);
   void park(GObjectPtr<WebKitURISchemeRequest> request);
+  // Ends a parked request with an error, so the engine lets it go.
+  static void release_parked(WebKitURISchemeRequest* request);
   GtkProxy& proxy_ref() { return *proxy_; }
   void report_drag(const std::string& label, const DragEvent& event);
   void report_window_event(GtkWidget* window, const WindowEvent& event);
@@ -102,11 +108,14 @@ class GtkRuntime final : public Runtime {
   WindowHost* host_of(GtkWidget* window);
 
   // ---- gtk_schemes.cpp ----
-  struct SchemeEntry {
+ public:
+  struct SchemeHandlerEntry {
     GtkRuntime* runtime;
     std::string scheme;
     SchemeHandler handler;
   };
+
+ private:
   struct MessageTarget {
     GtkRuntime* runtime;
     std::string label;
@@ -121,7 +130,7 @@ class GtkRuntime final : public Runtime {
   bool running_ = false;
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
-  std::vector<std::unique_ptr<SchemeEntry>> schemes_;
+  std::vector<std::unique_ptr<SchemeHandlerEntry>> schemes_;
   MessageHandler message_handler_;
 };
 

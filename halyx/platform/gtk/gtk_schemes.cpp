@@ -9,16 +9,43 @@
 namespace halyx::platform::gtk {
 namespace {
 
-std::vector<std::uint8_t> read_all(GInputStream* stream) {
-  std::vector<std::uint8_t> out;
-  if (!stream) return out;
-  std::uint8_t buffer[64 * 1024];
-  while (true) {
-    const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
-    out.insert(out.end(), buffer, buffer + n);
-  }
-  return out;
+// A request whose body is being read, a chunk at a time, without blocking the loop.
+struct BodyRead {
+  GtkRuntime::SchemeHandlerEntry* entry;
+  GObjectPtr<WebKitURISchemeRequest> request;
+  GObjectPtr<GInputStream> stream;
+  HttpRequest http;
+};
+
+void deliver(std::unique_ptr<BodyRead> read);
+
+void read_next(std::unique_ptr<BodyRead> read) {
+  GInputStream* stream = read->stream.get();
+  g_input_stream_read_bytes_async(
+      stream, 64 * 1024, G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<BodyRead> r(static_cast<BodyRead*>(data));
+        GError* raw = nullptr;
+        GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
+        GErrorPtr error(raw);
+        if (error || !bytes) {
+          r->http.body.clear();
+          r->http.body_error = "failed to read the request body";
+          return deliver(std::move(r));
+        }
+        gsize size = 0;
+        const auto* data_ptr = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes.get(), &size));
+        if (size == 0) return deliver(std::move(r));  // the end of the body
+        if (size > kMaxRequestBody - r->http.body.size()) {
+          r->http.body.clear();
+          r->http.body.shrink_to_fit();
+          r->http.body_error = "request body larger than " + std::to_string(kMaxRequestBody) + " bytes";
+          return deliver(std::move(r));
+        }
+        r->http.body.insert(r->http.body.end(), data_ptr, data_ptr + size);
+        read_next(std::move(r));
+      },
+      read.release());
 }
 
 void finish(WebKitURISchemeRequest* request, HttpResponse r) {
@@ -72,14 +99,31 @@ class GtkSchemeResponder final : public SchemeResponder {
 
 }  // namespace
 
+void GtkRuntime::release_parked(WebKitURISchemeRequest* request) {
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the request was not answered"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+std::size_t GtkRuntime::parked_request_count(const std::string& webview_label) {
+  WindowHost* host = host_by_webview_label(webview_label);
+  return host ? host->parked_requests.size() : 0;
+}
+
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
   const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request.get()));
-  if (WindowHost* host = host_by_webview_label(label)) host->parked_requests.push_back(std::move(request));
+  WindowHost* host = host_by_webview_label(label);
+  if (!host) return;
+  // A page cannot make the app hold more than a few: the oldest goes first.
+  if (host->parked_requests.size() >= kMaxParkedRequests) {
+    release_parked(host->parked_requests.front().get());
+    host->parked_requests.erase(host->parked_requests.begin());
+  }
+  host->parked_requests.push_back(std::move(request));
 }
 
 void GtkRuntime::register_scheme(const std::string& scheme, SchemeHandler handler) {
   assert(is_main_thread());
-  schemes_.push_back(std::make_unique<SchemeEntry>(SchemeEntry{this, scheme, std::move(handler)}));
+  schemes_.push_back(std::make_unique<SchemeHandlerEntry>(SchemeHandlerEntry{this, scheme, std::move(handler)}));
   for (auto& [_, ctx] : contexts_) {
     webkit_web_context_register_uri_scheme(ctx.get(), scheme.c_str(), &GtkRuntime::on_scheme_request,
                                            schemes_.back().get(), nullptr);
@@ -89,7 +133,7 @@ void GtkRuntime::register_scheme(const std::string& scheme, SchemeHandler handle
 void GtkRuntime::set_message_handler(MessageHandler handler) { message_handler_ = std::move(handler); }
 
 void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto* entry = static_cast<SchemeEntry*>(data);
+  auto* entry = static_cast<SchemeHandlerEntry*>(data);
   HttpRequest r;
   if (const char* method = webkit_uri_scheme_request_get_http_method(request)) r.method = method;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) r.url = uri;
@@ -100,12 +144,20 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&it, &name, &value)) r.headers.add(name, value ? value : "");
   }
-  auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  r.body = read_all(body.get());
-  const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request));
-  auto responder = std::make_shared<GtkSchemeResponder>(entry->runtime, GObjectPtr<WebKitURISchemeRequest>::ref(request));
-  entry->handler(label, std::move(r), std::move(responder));
+  auto read = std::make_unique<BodyRead>(BodyRead{entry, GObjectPtr<WebKitURISchemeRequest>::ref(request),
+                                                  GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request)),
+                                                  std::move(r)});
+  if (!read->stream) return deliver(std::move(read));
+  read_next(std::move(read));
 }
+
+namespace {
+void deliver(std::unique_ptr<BodyRead> read) {
+  const std::string label = GtkRuntime::label_of(webkit_uri_scheme_request_get_web_view(read->request.get()));
+  auto responder = std::make_shared<GtkSchemeResponder>(read->entry->runtime, read->request);
+  read->entry->handler(label, std::move(read->http), std::move(responder));
+}
+}  // namespace
 
 void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, MessageTarget* target) {
   GtkRuntime* rt = target->runtime;

@@ -75,11 +75,18 @@ void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager*
 
 void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* rt) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  WindowHost* host = rt->host_by_webview_label(label_of(webview));
-  if (!host || !host->pending_scripts) return;
-  std::vector<std::string> held = std::move(*host->pending_scripts);
-  host->pending_scripts.reset();
-  for (const auto& script : held) run_script(webview, script);
+  const std::string label = label_of(webview);
+  WindowHost* host = rt->host_by_webview_label(label);
+  if (!host) return;
+  // Requests parked for the previous document go with it.
+  for (auto& request : host->parked_requests) release_parked(request.get());
+  host->parked_requests.clear();
+  if (host->pending_scripts) {
+    std::vector<std::string> held = std::move(*host->pending_scripts);
+    host->pending_scripts.reset();
+    for (const auto& script : held) run_script(webview, script);
+  }
+  if (rt->handler_) rt->handler_->on_page_committed(label);
 }
 
 bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::string& script) {

@@ -14,7 +14,8 @@ std::unique_ptr<Plugin> channel_plugin() {
       call.reply->resolve(bridge::Reply::err_text("missing channel id header"));
       return;
     }
-    auto body = call.app.channel_data().take(*id);
+    // Only the web view a message was queued for can fetch it.
+    auto body = call.app.channel_data().take(call.webview_label, *id);
     if (!body) {
       call.reply->resolve(bridge::Reply::err_text("data not found"));
     } else if (auto* json = std::get_if<std::string>(&*body)) {

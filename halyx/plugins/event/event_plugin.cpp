@@ -54,7 +54,9 @@ class EventPlugin final : public Plugin {
                   !call.app.main().evaluate_script(call.webview_label, registration_script(event.text, target, id, handler))) {
                 return error_text("the web view `" + call.webview_label + "` is gone");
               }
-              bus.record(call.webview_label, event.text, std::move(target), id);
+              if (!bus.record(call.webview_label, call.document, event.text, std::move(target), id)) {
+                return error_text("the page of web view `" + call.webview_label + "` has changed");
+              }
               return boost::json::value(id);
             }),
         command("unlisten", {"event", "eventId"},

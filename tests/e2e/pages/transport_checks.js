@@ -9,12 +9,8 @@
     if (typeof text === 'string' && text.length > 10000) bigParses += 1;
     return parse.call(JSON, text, reviver);
   };
-  let channelFetches = 0;
-  const realFetch = window.fetch;
-  window.fetch = function (url, init) {
-    if (String(url).indexOf('__HALYX_CHANNEL__') >= 0) channelFetches += 1;
-    return realFetch.call(window, url, init);
-  };
+  // How many channel messages were fetched, as the test build reports it.
+  const channelFetches = async () => (await I.invoke('channel_stats')).taken;
   const call = async (cmd, payload) => {
     const r = await settle(I.invoke(cmd, payload), 10000);
     return r.ok !== undefined ? { ok: describe(r.ok) } : r;
@@ -49,11 +45,11 @@
       messages.push(m.end ? m : { index: m.index, size: m.message instanceof ArrayBuffer ? -m.message.byteLength : m.message.length + 2 });
       if (m.end) done();
     });
-    const before = channelFetches;
+    const before = await channelFetches();
     const reply = await call('channel', { channel: '__CHANNEL__:' + id, sizes: sizes, binary: binary });
     await settle(ended, 5000);
     await new Promise((ok) => setTimeout(ok, 300));
-    return { reply: reply, messages: messages.sort((a, b) => a.index - b.index), fetches: channelFetches - before };
+    return { reply: reply, messages: messages.sort((a, b) => a.index - b.index), fetches: (await channelFetches()) - before };
   }
   r.jsonChannel = await channel([8191, 8192], false);
   r.bytesChannel = await channel([1023, 1024], true);

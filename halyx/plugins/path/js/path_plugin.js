@@ -1,5 +1,4 @@
 // Path separators of this platform.
 Object.defineProperty(window.__HALYX_INTERNALS__.plugins, 'path', {
   value: { sep: __TEMPLATE_sep__, delimiter: __TEMPLATE_delimiter__ },
-  enumerable: true,
 });

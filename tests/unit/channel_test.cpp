@@ -1,0 +1,62 @@
+// Channels and the queue of large channel messages.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "halyx/bridge/channel.hpp"
+
+using halyx::bridge::Channel;
+using halyx::bridge::ChannelDataQueue;
+
+TEST(ChannelDataQueue, OnlyTheWebviewAMessageWasQueuedForFetchesItOnce) {
+  ChannelDataQueue q;
+  auto id = q.put("main", std::string("\"a\""));
+  ASSERT_TRUE(id);
+  EXPECT_FALSE(q.take("other", *id));  // another web view cannot, even knowing the id
+  auto body = q.take("main", *id);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(std::get<std::string>(*body), "\"a\"");
+  EXPECT_FALSE(q.take("main", *id));  // once
+  EXPECT_EQ(q.taken(), 1u);
+}
+
+TEST(ChannelDataQueue, IdsAreUnguessableAndAWebviewsShareIsBounded) {
+  ChannelDataQueue q;
+  std::set<std::uint32_t> ids;
+  for (std::size_t i = 0; i < ChannelDataQueue::kMaxMessagesPerWebview; ++i) ids.insert(*q.put("main", std::string("1")));
+  EXPECT_EQ(ids.size(), ChannelDataQueue::kMaxMessagesPerWebview);
+  EXPECT_FALSE(ids.count(0) && ids.count(1) && ids.count(2));  // not a counter from 0
+  auto full = q.put("main", std::string("1"));
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error(), "the channel data queue of web view `main` is full");
+  EXPECT_TRUE(q.put("other", std::string("1")));  // another web view has its own share
+  // A web view's messages go with its document; its share is free again.
+  q.drop("main");
+  EXPECT_EQ(q.size(), 1u);
+  EXPECT_TRUE(q.put("main", std::string("1")));
+  // Bytes count too.
+  EXPECT_FALSE(q.put("big", std::vector<std::uint8_t>(ChannelDataQueue::kMaxBytesPerWebview + 1)));
+}
+
+TEST(Channel, ASendToAWebviewThatIsGoneFailsAndLeavesNothingQueued) {
+  ChannelDataQueue q;
+  bool alive = true;
+  std::vector<std::string> scripts;
+  {
+    Channel c(7, "main", [&](std::string s) {
+      if (alive) scripts.push_back(std::move(s));
+      return alive;
+    }, &q);
+    EXPECT_TRUE(c.send_json("1"));
+    EXPECT_TRUE(c.send_json(std::string(9000, ' ') + "1"));  // queued, fetched by the page
+    EXPECT_EQ(q.size(), 1u);
+    alive = false;
+    auto small = c.send_json("2");
+    ASSERT_FALSE(small);
+    EXPECT_EQ(small.error(), "the channel's web view is gone");
+    EXPECT_FALSE(c.send_bytes(std::vector<std::uint8_t>(5000, 1)));
+    EXPECT_EQ(q.size(), 1u);  // the large one that could not be announced was taken back
+  }
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_EQ(scripts[0], "window.__HALYX_INTERNALS__.runCallback(7, { message: 1, index: 0 })");
+}
