@@ -1,6 +1,7 @@
 #include "halyx/app/builder.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   Context context = build_context_on_thread(generate_context, context_stack_size_);
 
   // The services, and the plugins added before start-up (not yet initialised). Everything made here
-  // lives until the process ends: the run ends with std::exit, which does not unwind this frame.
+  // lives until the process ends: the run ends with _exit, which does not unwind this frame.
   auto services = std::make_unique<Services>(std::move(context));
   Services& app = *services;
   PluginStore plugins;
@@ -168,13 +169,15 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
       });
   const int code = runtime.run(lifecycle);
 
-  // After the exit event: release what was held for pages, then end with the requested code.
+  // After the exit event: release what was held for pages, then end with the requested code. Task
+  // pool threads may still be running commands: the process ends without running static
+  // destructors under them (they would free what those commands still use).
   app.windows().release_resources();
   app.app_resources().clear();
   app.main().detach();
   std::fflush(stdout);
   std::fflush(stderr);
-  std::exit(code);
+  ::_exit(code);
 }
 
 }  // namespace halyx

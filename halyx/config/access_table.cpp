@@ -2,7 +2,11 @@
 
 #include <fnmatch.h>
 
+#include <boost/url/parse.hpp>
+
 #include "halyx/core/command_key.hpp"
+#include "halyx/core/origin.hpp"
+#include "halyx/core/text.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -16,9 +20,68 @@ bool glob_match(const std::string& pattern, const std::string& text) {
 
 namespace {
 
+struct PatternParts {
+  std::string scheme, host, port;
+  std::optional<std::string> path, query, fragment;
+};
+
+// Splits a URL pattern at its delimiters (wildcards are not URL characters, so no URL parser).
+std::optional<PatternParts> split_pattern(std::string_view p) {
+  const auto sep = p.find("://");
+  if (sep == std::string_view::npos || sep == 0) return std::nullopt;
+  PatternParts out;
+  out.scheme = text::ascii_lower(p.substr(0, sep));
+  std::string_view rest = p.substr(sep + 3);
+  const auto authority_end = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, authority_end);
+  rest = authority_end == std::string_view::npos ? std::string_view() : rest.substr(authority_end);
+  if (authority.find('@') != std::string_view::npos) return std::nullopt;
+  std::string_view host = authority;
+  if (const auto colon = authority.rfind(':');
+      colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+    host = authority.substr(0, colon);
+    out.port = std::string(authority.substr(colon + 1));
+  }
+  if (host.empty()) return std::nullopt;
+  out.host = text::ascii_lower(host);
+  if (out.port == default_port(out.scheme)) out.port.clear();
+  const auto hash = rest.find('#');
+  if (hash != std::string_view::npos) {
+    out.fragment = std::string(rest.substr(hash + 1));
+    rest = rest.substr(0, hash);
+  }
+  const auto query = rest.find('?');
+  if (query != std::string_view::npos) {
+    out.query = std::string(rest.substr(query + 1));
+    rest = rest.substr(0, query);
+  }
+  if (!rest.empty()) out.path = std::string(rest);
+  return out;
+}
+
+bool part_matches(const std::optional<std::string>& pattern, std::string_view value) {
+  return !pattern || glob_match(*pattern, std::string(value));
+}
+
+}  // namespace
+
+bool url_pattern_match(std::string_view pattern, std::string_view url) {
+  const auto p = split_pattern(pattern);
+  const auto u = boost::urls::parse_uri(url);
+  const auto o = origin_of(url);
+  if (!p || !u || !o) return false;
+  if (!glob_match(p->scheme, o->scheme) || !glob_match(p->host, o->host)) return false;
+  if (p->port != "*" && p->port != o->port) return false;
+  const std::string path = u->encoded_path().empty() ? "/" : std::string(u->encoded_path());
+  return part_matches(p->path, path) && part_matches(p->query, u->encoded_query()) &&
+         part_matches(p->fragment, u->encoded_fragment());
+}
+
+namespace {
+
 bool context_matches(const ExecutionContext& ctx, const Origin& origin) {
   if (ctx.kind == ExecutionContext::Kind::Local) return origin.local;
-  return !origin.local && glob_match(ctx.url_pattern, origin.url);
+  return !origin.local && url_pattern_match(ctx.url_pattern, origin.url);
 }
 
 bool any_match(const std::vector<std::string>& patterns, const std::string& label) {

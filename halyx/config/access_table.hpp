@@ -16,7 +16,7 @@ namespace halyx::acl {
 struct ExecutionContext {
   enum class Kind { Local, Remote };
   Kind kind = Kind::Local;
-  std::string url_pattern;  // Remote: a glob over the page's full address
+  std::string url_pattern;  // Remote: a URL pattern (see url_pattern_match)
   friend bool operator==(const ExecutionContext&, const ExecutionContext&) = default;
 };
 
@@ -101,5 +101,12 @@ Catalogue core_catalogue();
 
 // Shell-style glob over the whole text: case-sensitive, "*" crosses "/", no special leading dot.
 bool glob_match(const std::string& pattern, const std::string& text);
+
+// A page address against a URL pattern "scheme://host[:port][/path][?query][#fragment]", component
+// by component, so that a wildcard never crosses from one part into another: "*" in the host matches
+// within the host only, a port must be the same after default ports are removed ("*": any), and a
+// path, query or fragment the pattern leaves out matches any. Scheme and host compare without
+// regard to case. A pattern that is not of this form matches nothing.
+bool url_pattern_match(std::string_view pattern, std::string_view url);
 
 }  // namespace halyx::acl

@@ -3,7 +3,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace halyx {
 namespace {
@@ -27,6 +30,17 @@ bool next_code_point(std::string_view s, std::size_t& i, char32_t& out) {
   return true;
 }
 
+// Numbers of any script (categories Nd, Nl, No: "½", "²", "٣"), which the C library does not all call
+// alphanumeric.
+bool is_unicode_number(char32_t cp) {
+  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+#include "halyx/core/unicode_numeric.inc"
+  };
+  const auto it = std::upper_bound(std::begin(kRanges), std::end(kRanges), cp,
+                                   [](char32_t c, const auto& range) { return c < range.first; });
+  return it != std::begin(kRanges) && cp <= std::prev(it)->second;
+}
+
 locale_t unicode_ctype() {
   // The C.UTF-8 locale classifies every Unicode letter and digit, independent of the user's locale.
   static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -47,6 +61,7 @@ bool is_valid_label(std::string_view label) {
       continue;
     }
     const locale_t loc = unicode_ctype();
+    if (is_unicode_number(cp)) continue;
     if (!loc || !iswalnum_l(static_cast<wint_t>(cp), loc)) return false;
   }
   return true;

@@ -74,11 +74,15 @@ void Lifecycle::on_drag_event(const std::string& webview_label, const platform::
       break;
   }
   EventBus& bus = events_;
-  // The window's content web view: a web view window's events go to every target with its label.
-  if (webview_label == info->window_label) {
+  if (!info->content) {
+    // A web view beside the window's content reports its drags as its own.
+    (void)bus.emit_to_webview(webview_label, name, payload);
+  } else if (webview_label == info->window_label) {
+    // A web view window (its content web view has its label): every target with that label hears.
     (void)bus.emit_to(EventTarget{EventTarget::Kind::AnyLabel, webview_label}, name, payload);
   } else {
-    (void)bus.emit_to_webview(webview_label, name, payload);
+    // The content web view of another window: the drags are the window's.
+    (void)bus.emit_to_window(info->window_label, name, payload);
   }
 }
 

@@ -20,12 +20,14 @@ struct WebviewInfo {
   std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
   // Counts the documents committed in the web view.
   std::uint64_t document = 0;
+  // The window's content web view (the one it was created with), not one added beside it.
+  bool content = true;
 };
 
 class WindowRegistry final : public bridge::WebviewDirectory {
  public:
   bool contains(const std::string& label) const;
-  // Registers a window with its (one) web view; false when the label is taken.
+  // Registers a window with its content web view; false when the label is taken.
   bool add(const std::string& window_label, const std::string& webview_label, std::string origin);
   // Removes the window and its web views; returns how many windows remain.
   std::size_t remove(const std::string& label);

@@ -100,18 +100,26 @@ int main(int argc, char** argv) {
     return {};
   });
   quorvane::apply_build_settings(builder);
-  // "--second-window": a second configured window, "second", 640x480, showing a plain page.
-  const bool second_window = argc > 1 && std::string_view(argv[1]) == "--second-window";
+  // A second configured window showing a plain page, "second" (640x480) by default:
+  //   --second-window         visible
+  //   --hidden-window         never shown
+  //   --store-window          visible, titled "Store", with the data store 000102…0f
+  const std::string_view mode = argc > 1 ? std::string_view(argv[1]) : std::string_view();
   builder.run(
-      [second_window] {
+      [mode] {
         auto ctx = quorvane::generate_context();
         ctx.config.windows[0].zoom_hotkeys_enabled = true;  // the zoom keys script is checked here too
-        if (second_window) {
+        if (mode == "--second-window" || mode == "--hidden-window" || mode == "--store-window") {
           halyx::config::WindowConfig second;
           second.label = "second";
           second.url = halyx::config::WebviewUrl::parse("plain.html");
           second.width = 640;
           second.height = 480;
+          second.visible = mode != "--hidden-window";
+          if (mode == "--store-window") {
+            second.title = "Store";
+            second.data_store_identifier = std::array<std::uint8_t, 16>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+          }
           ctx.config.windows.push_back(std::move(second));
         }
         // App commands the product's table does not grant, granted here so that tests reach them.

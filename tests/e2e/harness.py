@@ -101,7 +101,7 @@ class App:
     def window(self, timeout=20, title=None):
         """The app's (first) visible window, or the one with exactly this title."""
         def find():
-            name = ["--name", "^" + re.escape(title) + "$"] if title else []
+            name = ["--all", "--name", "^" + re.escape(title) + "$"] if title else []
             out = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), *name])
             ids = out.split()
             return ids[0] if ids else None

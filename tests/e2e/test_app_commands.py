@@ -48,13 +48,14 @@ class AppCommands(E2ETestCase):
         app, results = self.run_rows([("plugin:path|resolve_directory", {"directory": code}) for code in range(0, 25)] + [
             ("plugin:path|resolve_directory", {"directory": 11, "path": "../icons/x.png"}),
             ("plugin:path|resolve_directory", {"directory": "home"}),
+            ("plugin:path|resolve_directory", {"directory": -5}),
         ], env=env)
         data, cache = os.path.join(app.tmp, "data"), os.path.join(app.tmp, "cache")
         ident = "com.quorvane.macos"
         codes = ", ".join(str(c) for c in range(1, 24))
         runtime = os.environ.get("XDG_RUNTIME_DIR")
         expected = {
-            0: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: integer `0`, "
+            0: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: 0, "
                        f"expected one of: {codes}"},
             1: f"{home}/Music", 2: cache, 3: f"{home}/cfg", 4: data, 5: data, 6: f"{home}/Documents",
             7: f"{home}/Downloads", 8: f"{home}/Pictures", 9: f"{home}/Public", 10: f"{home}/Videos",
@@ -63,7 +64,7 @@ class AppCommands(E2ETestCase):
             19: f"{home}/.local/bin", 20: f"{data}/fonts", 21: home,
             22: runtime if runtime and runtime.startswith("/") else {"err": "unknown path"},
             23: f"{home}/Templates",
-            24: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: integer `24`, "
+            24: {"err": f"invalid args `directory` for command `resolve_directory`: invalid value: 24, "
                         f"expected one of: {codes}"},
         }
         for code, want in expected.items():
@@ -71,6 +72,8 @@ class AppCommands(E2ETestCase):
                 self.assertEqual(results[code], want if isinstance(want, dict) else {"ok": want})
         self.assertEqual(results[25], {"ok": os.path.dirname(CONFIG["app"]) + "/_up_/icons/x.png"})
         self.assertIn("invalid type", results[26]["err"])
+        self.assertEqual(results[27], {"err": f"invalid args `directory` for command `resolve_directory`: "
+                                              f"invalid value: -5, expected one of: {codes}"})
 
     def test_path_arithmetic(self):
         self.check_rows([
@@ -128,6 +131,24 @@ class GrantedAppCommands(E2ETestCase):
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"]))
         self.assertEqual(r["dockMissing"]["err"], "invalid args `visible` for command `set_dock_visibility`: command "
                                                   "set_dock_visibility missing required key visible")
+
+    def test_showing_the_app_shows_only_what_hiding_it_hid(self):
+        self.serve_root("app_visibility.html")
+        app = self.launch(binary=CONFIG["bridge_app"], args=["--hidden-window"])
+        r = self.report("visibility")
+        self.assertEqual((r["hide"], r["show"]), ({"ok": None}, {"ok": None}))
+        app.window(title="Quorvane")
+        visible = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split()
+        self.assertEqual(len(visible), 1)  # the window that was never shown stays hidden
+
+    def test_a_data_store_can_be_removed_once_no_web_view_uses_it(self):
+        self.serve_root("store_window.html")
+        app = self.launch(binary=CONFIG["bridge_app"], args=["--store-window"])
+        store = os.path.join(app.tmp, "data", "com.quorvane.macos", "data-stores", "000102030405060708090a0b0c0d0e0f")
+        self.assertEqual(self.report("in use")["removed"], {"err": "runtime error: failed to remove data store"})
+        app.window(title="Store").close()
+        self.assertEqual(self.report("closed")["removed"], {"ok": None})
+        self.assertFalse(os.path.exists(store))
 
 
 if __name__ == "__main__":

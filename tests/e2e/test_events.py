@@ -113,6 +113,16 @@ class Events(E2ETestCase):
         self.assertEqual(app.wait(20), 0)
         self.assertRaises(TimeoutError, self.report, "native", 1)
 
+    def test_quitting_while_commands_run_ends_cleanly(self):
+        self.serve_root("busy.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        self.report("busy")
+        time.sleep(0.1)  # commands are running on the task pool
+        app.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(app.wait(20), 0)
+        for trouble in ("AddressSanitizer", "runtime error", "terminate called", "faulted"):
+            self.assertNotIn(trouble, app.stderr())
+
     def test_what_a_document_made_the_app_hold_goes_with_it(self):
         self.serve_root("reload_release.html")
         app = self.launch(binary=CONFIG["bridge_app"])

@@ -116,3 +116,34 @@ TEST(AccessTable, AGrantNamingWhatTheCatalogueLacksFailsWithTheName) {
     }
   }
 }
+
+TEST(AccessTable, RemotePatternsMatchSchemeHostPortAndPathSeparately) {
+  struct Case {
+    const char* pattern;
+    const char* url;
+    bool match;
+  } cases[] = {
+      {"https://*.example.org/*", "https://a.example.org/x", true},
+      {"https://*.example.org/*", "https://a.b.example.org/x/y?q#f", true},
+      {"https://*.example.org/*", "https://A.Example.ORG/x", true},
+      // A wildcard never crosses from one part of the address into another.
+      {"https://*.example.org/*", "https://evil.com/.example.org/x", false},
+      {"https://*.example.org/*", "https://evil.com/?.example.org/", false},
+      {"https://*.example.org/*", "https://evil.com#.example.org/x", false},
+      {"https://*.example.org/*", "https://a.example.org.evil.com/x", false},
+      {"https://*.example.org/*", "https://a.example.org@evil.com/x", false},
+      {"https://*.example.org/*", "https://example.org/x", false},
+      {"https://*.example.org/*", "http://a.example.org/x", false},
+      {"https://*.example.org/*", "https://a.example.org:8443/x", false},
+      {"https://*.example.org/*", "https://a.example.org:443/x", true},  // the default port
+      {"https://app.example.org:*/*", "https://app.example.org:8443/x", true},
+      {"https://app.example.org/docs/*", "https://app.example.org/docs/a/b", true},
+      {"https://app.example.org/docs/*", "https://app.example.org/doc", false},
+      {"https://app.example.org", "https://app.example.org/any/path?q", true},  // no path: any
+      {"https://app.example.org/?a=*", "https://app.example.org/?b=1", false},
+      {"*://app.example.org/*", "http://app.example.org/", true},
+      {"not a pattern", "https://app.example.org/", false},
+      {"https://user@app.example.org/*", "https://app.example.org/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_pattern_match(c.pattern, c.url), c.match) << c.pattern << " ~ " << c.url;
+}

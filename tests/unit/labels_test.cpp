@@ -3,7 +3,8 @@
 #include "halyx/core/labels.hpp"
 
 TEST(Labels, LettersAndDigitsOfAnyScriptAndFourMarks) {
-  for (const char* ok : {"main", "", "a-b/c:d_e", "Window2", "f\xC3\xA9netre", "\xE7\xAA\x93\xE5\x8F\xA3", "\xD9\xA3"}) {
+  for (const char* ok : {"main", "", "a-b/c:d_e", "Window2", "f\xC3\xA9netre", "\xE7\xAA\x93\xE5\x8F\xA3", "\xD9\xA3",
+                         "\xC2\xBD", "x\xC2\xB2", "\xE2\x85\xAB", "\xF0\x9D\x9F\x8E"}) {  // ½ ² Ⅻ 𝟎: numbers too
     EXPECT_TRUE(halyx::is_valid_label(ok)) << ok;
   }
   for (const char* bad : {"a b", "a.b", "a\\b", "tab\t", "emoji\xF0\x9F\x98\x80", "bad\xC3", "\xFF", "semi;colon"}) {

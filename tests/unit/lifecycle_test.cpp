@@ -89,3 +89,27 @@ TEST(EventBus, ListenersGoWithTheirDocumentAndWithTheirWebview) {
   EXPECT_FALSE(bus.has_listener("halyx://close-requested", window_main));
   EXPECT_FALSE(bus.record("nope", 0, "x", window_main[0], 3));
 }
+
+TEST(Lifecycle, DragsOfAContentWebviewGoToItsWindowUnlessItIsAWebviewWindow) {
+  Services app{Context{}};
+  app.windows().add("main", "main", "https://a");     // a web view window
+  app.windows().add("frame", "inner", "https://a");   // a window whose content web view has its own label
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {});
+  std::vector<std::string> heard;
+  const auto listen = [&](EventTarget t, std::string tag) {
+    app.events().listen_native("halyx://drag-drop", std::move(t),
+                               [&heard, tag](const std::string&, const std::string&) { heard.push_back(tag); });
+  };
+  using K = EventTarget::Kind;
+  listen({K::Window, "main"}, "window main");
+  listen({K::Webview, "main"}, "webview main");
+  listen({K::Window, "frame"}, "window frame");
+  listen({K::Webview, "inner"}, "webview inner");
+  platform::DragEvent drop;
+  drop.kind = platform::DragEvent::Kind::Drop;
+  lifecycle.on_drag_event("main", drop);
+  EXPECT_EQ(heard, (std::vector<std::string>{"window main", "webview main"}));
+  heard.clear();
+  lifecycle.on_drag_event("inner", drop);
+  EXPECT_EQ(heard, (std::vector<std::string>{"window frame"}));
+}

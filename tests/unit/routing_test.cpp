@@ -231,3 +231,33 @@ TEST_F(RoutingFixture, ManyWrongKeysWriteABoundedNumberOfLines) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 10);
 }
+
+TEST_F(RoutingFixture, ACommandRunningOnTheRoutingThreadCanRouteAnotherCall) {
+  // A quick command runs while routing is still on the stack: nothing routing holds may still be
+  // locked then (a command that creates a web view routes that web view's first calls this way).
+  class Reentrant final : public Plugin {
+   public:
+    explicit Reentrant(RoutingFixture& f)
+        : Plugin("reentrant", CommandTable({command(
+                                  "outer",
+                                  [&f](const Call&) -> Outcome {
+                                    auto inner = f.call("plugin:path|normalize", "https://app.example.com/", "the-key",
+                                                        boost::json::value{{"path", "a//b"}});
+                                    return inner ? boost::json::value(inner->json) : boost::json::value(nullptr);
+                                  },
+                                  RunOn::Caller)})) {}
+  };
+  plugins.add(std::make_unique<Reentrant>(*this));
+  app_handler = nullptr;
+  auto done = std::async(std::launch::async, [&] {
+    std::promise<Reply> got;
+    auto future = got.get_future();
+    // The table does not know the test plugin: hand the call over as routing does once admitted.
+    bridge::Call call{"outer", "main", "main", 0, boost::json::object(), {},
+                      std::make_shared<ReplyPath>("outer", [&got](Reply r) { got.set_value(std::move(r)); }), {}};
+    dispatcher.dispatch_plugin("reentrant", call);
+    return future.get();
+  });
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the store's lock was still held";
+  EXPECT_EQ(done.get().json, R"("\"a/b\"")");
+}

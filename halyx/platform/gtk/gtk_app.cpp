@@ -8,9 +8,16 @@ namespace halyx::platform::gtk {
 
 void GtkRuntime::set_application_visible(bool visible) {
   assert(is_main_thread());
+  // Showing undoes hiding: it shows the windows that hiding hid, not windows never shown.
   for (auto& [_, host] : windows_) {
-    if (visible) gtk_widget_show(host->window.get());
-    else gtk_widget_hide(host->window.get());
+    GtkWidget* w = host->window.get();
+    if (!visible && gtk_widget_get_visible(w)) {
+      host->hidden_with_application = true;
+      gtk_widget_hide(w);
+    } else if (visible && host->hidden_with_application) {
+      host->hidden_with_application = false;
+      gtk_widget_show(w);
+    }
   }
 }
 

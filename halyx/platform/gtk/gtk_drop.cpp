@@ -8,7 +8,8 @@
 namespace halyx::platform::gtk {
 namespace {
 
-struct DropState {
+struct DropState : std::enable_shared_from_this<DropState> {
+  DropState(GtkRuntime* rt, std::string l) : runtime(rt), label(std::move(l)) {}
   GtkRuntime* runtime = nullptr;
   std::string label;
   bool entered = false;
@@ -66,15 +67,15 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, DropState* s) {
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends a leave before every drop; a drop that follows is not a leave.
   if (s->entered && !s->dropping) {
-    // Decided once the loop is idle again; the web view (and with it the state) is held till then.
+    // Decided once the loop is idle again; the state is held till then, also when the web view is
+    // destroyed first.
     struct Pending {
-      GObjectPtr<GtkWidget> widget;
-      DropState* state;
+      std::shared_ptr<DropState> state;
     };
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer p) -> gboolean {
-          DropState* st = static_cast<Pending*>(p)->state;
+          DropState* st = static_cast<Pending*>(p)->state.get();
           if (st->entered && !st->dropping) {
             st->entered = false;
             DragEvent leave;
@@ -83,7 +84,7 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, DropState* s) {
           }
           return G_SOURCE_REMOVE;
         },
-        new Pending{GObjectPtr<GtkWidget>::ref(widget), s}, [](gpointer p) { delete static_cast<Pending*>(p); });
+        new Pending{s->shared_from_this()}, [](gpointer p) { delete static_cast<Pending*>(p); });
   }
 }
 
@@ -127,14 +128,16 @@ void GtkRuntime::report_drag(const std::string& label, const DragEvent& event) {
 }
 
 void GtkRuntime::intercept_file_drops(WebKitWebView* webview, const std::string& label) {
-  auto state = std::make_unique<DropState>(DropState{this, label});
+  // The web view owns the state (until it is finalised); a decision still pending shares it.
+  auto state = std::make_shared<DropState>(this, label);
   DropState* s = state.get();
   GtkWidget* w = GTK_WIDGET(webview);
+  g_object_set_data_full(G_OBJECT(w), "halyx-drop-state", new std::shared_ptr<DropState>(std::move(state)),
+                         [](gpointer p) { delete static_cast<std::shared_ptr<DropState>*>(p); });
   connect<&on_motion>(w, "drag-motion", s);
   connect<&on_leave>(w, "drag-leave", s);
   connect<&on_drop>(w, "drag-drop", s);
-  // The last connection owns the state.
-  connect_owned<&on_data>(w, "drag-data-received", std::move(state));
+  connect<&on_data>(w, "drag-data-received", s);
 }
 
 }  // namespace halyx::platform::gtk

@@ -34,6 +34,10 @@ struct WindowHost {
   // Scheme requests that will never be answered (a wrong invoke key) stay open until the next document
   // commits, at most kMaxParkedRequests of them.
   std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
+  // Hidden by hiding the application (and shown again by showing it).
+  bool hidden_with_application = false;
+  // The key of the web context the web view uses (see GtkRuntime::web_context).
+  std::string context_key;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
 };
@@ -81,6 +85,8 @@ class GtkRuntime final : public Runtime {
   // The web context a web view with these settings shares with its like: the default store, an
   // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
   Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
+  static std::string context_key(const config::WindowConfig& config, const std::string& data_dir);
+  std::string data_dir_of(const config::WindowConfig& config) const;
   // Where the persistent store of a data store identifier lives.
   std::string data_store_folder() const;
   std::string data_store_path(const std::array<std::uint8_t, 16>& id) const;

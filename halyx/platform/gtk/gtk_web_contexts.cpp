@@ -32,16 +32,22 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
 #endif
 }
 
-Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c) {
-  std::string data_dir;
-  if (c.data_directory) {
-    data_dir = *c.data_directory;
-  } else if (c.data_store_identifier) {
-    // A separate persistent store per identifier, beside the application's default store.
-    data_dir = data_store_path(*c.data_store_identifier);
-  }
+std::string GtkRuntime::data_dir_of(const config::WindowConfig& c) const {
+  if (c.data_directory) return *c.data_directory;
+  // A separate persistent store per identifier, beside the application's default store.
+  if (c.data_store_identifier) return data_store_path(*c.data_store_identifier);
+  return {};
+}
+
+std::string GtkRuntime::context_key(const config::WindowConfig& c, const std::string& data_dir) {
   const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
-  const std::string key = (c.incognito ? "ephemeral" : "persistent:" + data_dir) + "|" + proxy;
+  return (c.incognito ? "ephemeral" : "persistent:" + data_dir) + "|" + proxy;
+}
+
+Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c) {
+  const std::string data_dir = data_dir_of(c);
+  const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
+  const std::string key = context_key(c, data_dir);
 
   if (auto it = contexts_.find(key); it != contexts_.end()) return it->second.get();
 
@@ -109,12 +115,15 @@ void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::
   const std::string path = data_store_path(id);
   std::error_code ec;
   // A store in use by a live web view, or one that does not exist, cannot be removed.
-  const bool in_use = std::any_of(contexts_.begin(), contexts_.end(),
-                                  [&](const auto& kv) { return kv.first.rfind("persistent:" + path + "|", 0) == 0; });
+  const std::string prefix = "persistent:" + path + "|";
+  const bool in_use = std::any_of(windows_.begin(), windows_.end(),
+                                  [&](const auto& kv) { return kv.second->context_key.rfind(prefix, 0) == 0; });
   if (in_use || !std::filesystem::is_directory(path, ec)) {
     done(fail("runtime error: failed to remove data store"));
     return;
   }
+  // Used earlier in the run but by no web view now: let go of its contexts first.
+  std::erase_if(contexts_, [&](const auto& kv) { return kv.first.rfind(prefix, 0) == 0; });
   // The store is its folder (WebKit keeps all of a persistent store's data under its base folders);
   // it is not in use, so removing the folder removes the store.
   std::filesystem::remove_all(path, ec);

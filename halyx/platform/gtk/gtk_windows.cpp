@@ -199,6 +199,7 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   host->label = c.label;
   host->window = make_window(c, parent, request.icon, webview->get());
   host->webview = std::move(*webview);
+  host->context_key = context_key(c, data_dir_of(c));
   WindowHost* h = host.get();
   windows_.emplace(c.label, std::move(host));
 

@@ -24,7 +24,11 @@ struct json::Decoder<paths::Directory> {
     if (!v.is_int64() && !v.is_uint64()) return fail(invalid_type(v, "a directory code"));
     // The reader keeps every integer that fits a signed 64-bit one as such; the rest are out of range.
     const auto code = v.is_int64() ? paths::directory_from_code(v.get_int64()) : std::nullopt;
-    if (!code) return fail("invalid value: " + describe(v) + ", expected one of: " + codes);
+    // The text names the number itself.
+    if (!code) {
+      const std::string number = v.is_int64() ? std::to_string(v.get_int64()) : std::to_string(v.get_uint64());
+      return fail("invalid value: " + number + ", expected one of: " + codes);
+    }
     return *code;
   }
 };
