@@ -12,8 +12,9 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev libexpected-dev
   # unit tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # end-to-end harness: virtual display, window manager, window inspection, driver, screenshots
-  xvfb openbox xdotool wmctrl x11-utils webkit2gtk-driver imagemagick openssl python3 fonts-dejavu-core
+  # end-to-end harness: virtual display, window manager, window inspection, desktop settings
+  # (xsettingsd), driver, screenshots
+  xvfb openbox xdotool wmctrl x11-utils xsettingsd webkit2gtk-driver imagemagick openssl python3 fonts-dejavu-core
 )
 
 missing=()

@@ -1,5 +1,7 @@
 """The event bus and the window lifecycle, from a page in the real main window."""
+import os
 import signal
+import subprocess
 import time
 import unittest
 
@@ -112,6 +114,26 @@ class Events(E2ETestCase):
         app.proc.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait(20), 0)
         self.assertRaises(TimeoutError, self.report, "native", 1)
+
+    def test_theme_changes_follow_the_desktops_theme(self):
+        # The desktop's settings, as a settings daemon hands them to X clients.
+        conf = os.path.join(self.display_tmp(), "xsettingsd.conf")
+        def theme(name):
+            with open(conf, "w") as f:
+                f.write(f'Net/ThemeName "{name}"\n')
+        theme("Adwaita")
+        daemon = subprocess.Popen(["xsettingsd", "-c", conf], env=self.display.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(daemon.wait, 10)
+        self.addCleanup(daemon.terminate)
+        time.sleep(0.3)
+        self.serve_root("theme.html")
+        self.launch()
+        self.report("listening")
+        for name, expected in (("Adwaita-dark", "dark"), ("Adwaita", "light")):
+            theme(name)
+            daemon.send_signal(signal.SIGHUP)
+            self.assertEqual(self.report("theme")["payload"], expected, name)
 
     def test_quitting_while_commands_run_ends_cleanly(self):
         self.serve_root("busy.html")

@@ -3,6 +3,7 @@
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
 
 namespace halyx::platform::gtk {
 
@@ -25,11 +26,109 @@ void GtkRuntime::set_application_theme(std::optional<config::Theme> theme) {
   assert(is_main_thread());
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
+  forced_theme_ = theme;
   if (theme) {
     g_object_set(settings, "gtk-application-prefer-dark-theme", *theme == config::Theme::Dark ? TRUE : FALSE, nullptr);
   } else {
     gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
   }
+  appearance_changed();
+}
+
+namespace {
+
+// The portal's color-scheme value, however many variants wrap it.
+std::optional<config::ColorScheme> color_scheme_of(GVariant* value) {
+  GVariant* v = g_variant_ref(value);
+  while (g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
+    GVariant* inner = g_variant_get_variant(v);
+    g_variant_unref(v);
+    v = inner;
+  }
+  std::optional<config::ColorScheme> out;
+  if (g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) {
+    const guint32 n = g_variant_get_uint32(v);
+    if (n <= 2) out = static_cast<config::ColorScheme>(n);
+  }
+  g_variant_unref(v);
+  return out;
+}
+
+}  // namespace
+
+config::Appearance GtkRuntime::appearance() const {
+  config::Appearance a;
+  a.forced = forced_theme_;
+  a.desktop = portal_scheme_;
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    gboolean dark = FALSE;
+    gchar* name = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &name, nullptr);
+    GCharPtr<gchar> held(name);
+    a.toolkit_prefers_dark = dark;
+    a.toolkit_theme = name ? name : "";
+  }
+  return a;
+}
+
+void GtkRuntime::appearance_changed() {
+  const config::Theme now = config::effective_theme(appearance());
+  if (now == reported_theme_) return;
+  reported_theme_ = now;
+  WindowEvent e{WindowEvent::Kind::ThemeChanged};
+  e.dark = now == config::Theme::Dark;
+  for (auto& [_, host] : windows_) report_window_event(host->window.get(), e);
+}
+
+void GtkRuntime::on_settings_changed(GtkSettings*, GParamSpec*, GtkRuntime* rt) { rt->appearance_changed(); }
+
+void GtkRuntime::on_portal_signal(GDBusProxy*, gchar*, gchar* signal, GVariant* parameters, GtkRuntime* rt) {
+  if (g_strcmp0(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
+  const gchar* space = nullptr;
+  const gchar* key = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
+  if (g_strcmp0(space, "org.freedesktop.appearance") == 0 && g_strcmp0(key, "color-scheme") == 0) {
+    rt->portal_scheme_ = color_scheme_of(value);
+    rt->appearance_changed();
+  }
+  g_variant_unref(value);
+}
+
+void GtkRuntime::watch_appearance() {
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    connect<&GtkRuntime::on_settings_changed>(settings, "notify::gtk-application-prefer-dark-theme", this);
+    connect<&GtkRuntime::on_settings_changed>(settings, "notify::gtk-theme-name", this);
+  }
+  reported_theme_ = config::effective_theme(appearance());
+  // Where the settings portal runs, the desktop's colour scheme decides (read once, then followed).
+  g_dbus_proxy_new_for_bus(
+      G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.freedesktop.portal.Desktop",
+      "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", nullptr,
+      [](GObject*, GAsyncResult* result, gpointer self) {
+        auto* rt = static_cast<GtkRuntime*>(self);
+        GError* raw = nullptr;
+        GDBusProxy* proxy = g_dbus_proxy_new_for_bus_finish(result, &raw);
+        GErrorPtr error(raw);
+        if (!proxy) return;  // no session bus: the toolkit's theme decides
+        rt->portal_ = GObjectPtr<GDBusProxy>::adopt(proxy);
+        connect<&GtkRuntime::on_portal_signal>(proxy, "g-signal", rt);
+        g_dbus_proxy_call(
+            proxy, "Read", g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_DBUS_CALL_FLAGS_NONE,
+            2000, nullptr,
+            [](GObject* source, GAsyncResult* res, gpointer data) {
+              GError* e = nullptr;
+              GVariant* reply = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), res, &e);
+              GErrorPtr err(e);
+              if (!reply) return;  // no portal, or no such setting
+              auto* runtime = static_cast<GtkRuntime*>(data);
+              runtime->portal_scheme_ = color_scheme_of(reply);
+              g_variant_unref(reply);
+              runtime->appearance_changed();
+            },
+            rt);
+      },
+      this);
 }
 
 void GtkRuntime::set_dock_visible(bool visible) {

@@ -20,9 +20,7 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
     return fail(std::string("failed to initialize GTK: cannot open display ") + (display ? display : "(DISPLAY is not set)"));
   }
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
-  if (GtkSettings* settings = gtk_settings_get_default()) {
-    connect<&GtkRuntime::on_theme>(settings, "notify::gtk-application-prefer-dark-theme", rt.get());
-  }
+  rt->watch_appearance();
   return rt;
 }
 
@@ -57,14 +55,6 @@ void GtkRuntime::request_exit(int code) {
   assert(is_main_thread());
   exit_code_ = code;
   if (running_) gtk_main_quit();
-}
-
-void GtkRuntime::on_theme(GtkSettings* settings, GParamSpec*, GtkRuntime* rt) {
-  gboolean dark = FALSE;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
-  WindowEvent e{WindowEvent::Kind::ThemeChanged};
-  e.dark = dark;
-  for (auto& [_, host] : rt->windows_) rt->report_window_event(host->window.get(), e);
 }
 
 void GtkRuntime::report_window_event(GtkWidget* window, const WindowEvent& event) {

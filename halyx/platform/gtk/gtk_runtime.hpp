@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "halyx/config/appearance.hpp"
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
 
@@ -107,10 +108,22 @@ class GtkRuntime final : public Runtime {
                                     WebKitWebView* webview);
   void connect_window_events(GtkWidget* window);
 
+  // ---- gtk_app.cpp: the appearance in effect ----
+  config::Appearance appearance() const;
+  // Reports "theme changed" to every window when the appearance in effect changed.
+  void appearance_changed();
+  // At creation: the toolkit's settings, and the desktop's colour scheme through the settings portal.
+  void watch_appearance();
+  static void on_settings_changed(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
+  static void on_portal_signal(GDBusProxy* proxy, gchar* sender, gchar* signal, GVariant* parameters, GtkRuntime* self);
+  std::optional<config::Theme> forced_theme_;
+  std::optional<config::ColorScheme> portal_scheme_;
+  config::Theme reported_theme_ = config::Theme::Light;
+  GObjectPtr<GDBusProxy> portal_;
+
   // ---- gtk_runtime.cpp ----
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, GtkRuntime* self);
   static void on_destroy(GtkWidget* widget, GtkRuntime* self);
-  static void on_theme(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
   WindowHost* host_of(GtkWidget* window);
 
   // ---- gtk_schemes.cpp ----

@@ -127,6 +127,7 @@ GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, Gtk
   if (c.fullscreen) gtk_window_fullscreen(w);
   if (c.theme) {
     // GTK 3 keeps one theme preference for the whole application.
+    forced_theme_ = *c.theme;
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                  *c.theme == config::Theme::Dark ? TRUE : FALSE, nullptr);
   }
