@@ -12,7 +12,7 @@ Result<std::uint32_t> ChannelDataQueue::put(const std::string& webview, Body bod
   const std::size_t bytes = size_of(body);
   std::lock_guard lock(mu_);
   Share& share = shares_[webview];
-  if (share.messages >= kMaxMessagesPerWebview || bytes > kMaxBytesPerWebview - share.bytes) {
+  if (share.messages >= max_messages_ || bytes > max_bytes_ - share.bytes) {
     return fail("the channel data queue of web view `" + webview + "` is full");
   }
   while (true) {

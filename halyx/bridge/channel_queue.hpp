@@ -25,6 +25,10 @@ class ChannelDataQueue {
   static constexpr std::size_t kMaxMessagesPerWebview = 1024;
   static constexpr std::size_t kMaxBytesPerWebview = std::size_t{1} << 30;  // 1 GiB
 
+  explicit ChannelDataQueue(std::size_t max_messages = kMaxMessagesPerWebview,
+                            std::size_t max_bytes = kMaxBytesPerWebview)
+      : max_messages_(max_messages), max_bytes_(max_bytes) {}
+
   // Queues `body` for `webview` under a fresh random id; fails when that web view's share is full.
   Result<std::uint32_t> put(const std::string& webview, Body body);
   // Removes and returns the body under `id` when it was queued for `webview`.
@@ -47,6 +51,8 @@ class ChannelDataQueue {
   };
   static std::size_t size_of(const Body& body);
 
+  const std::size_t max_messages_;
+  const std::size_t max_bytes_;
   mutable std::mutex mu_;
   std::map<std::uint32_t, Entry> data_;
   std::map<std::string, Share> shares_;

@@ -97,8 +97,10 @@ class EnvelopeScan {
 
 // The call of a message whose payload was refused, when its envelope itself is sound.
 std::optional<InvokeRequest> refused_payload_call(std::string_view text, const std::string& page_url, std::string why) {
+  // The reader descends recursively: the scan's own bound keeps a hostile nesting from exhausting the
+  // main thread's stack; a message deeper than that gets the console error.
   bj::parse_options options;
-  options.max_depth = text.size() + 1;  // nothing can nest deeper than the text is long
+  options.max_depth = 4 * json::kMaxDepth;
   bj::basic_parser<EnvelopeScan> parser(options);
   bj::error_code ec;
   const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);

@@ -151,9 +151,12 @@ class Runtime {
   // is no such window.
   virtual std::optional<PhysicalSize> window_inner_size(const std::string& label) = 0;
 
-  // Main thread only. How many of the web view's scheme requests are held unanswered (introspection
-  // for test builds and diagnostics).
-  virtual std::size_t parked_request_count(const std::string& webview_label) = 0;
+  // Main thread only. The web view's scheme requests held unanswered now, and how many were let go
+  // over the limit since it was created (introspection for test builds and diagnostics).
+  struct ParkedRequests {
+    std::size_t held = 0, released_over_limit = 0;
+  };
+  virtual ParkedRequests parked_requests(const std::string& webview_label) = 0;
 
   // Application-wide, main thread only.
   // Shows or hides the application with all its windows.

@@ -65,9 +65,9 @@ halyx::CommandTable test_commands() {
       command("parked_requests",
               [](const Call& c) -> Outcome {
                 const std::string label = c.webview_label;
-                auto n = c.app.main().run([&](halyx::platform::Runtime& rt) { return rt.parked_request_count(label); });
+                auto n = c.app.main().run([&](halyx::platform::Runtime& rt) { return rt.parked_requests(label); });
                 if (!n) return halyx::error_text(n.error());
-                return bj::value(*n);
+                return bj::value{{"held", n->held}, {"released", n->released_over_limit}};
               }),
       command("delay", {"ms"},
                              [](const Call&, std::uint32_t ms) -> Outcome {

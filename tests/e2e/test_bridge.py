@@ -182,6 +182,14 @@ class MessageTransport(E2ETestCase):
         self.assertEqual([r[n]["parses"] for n in ("object10240", "object10241", "string20000")], [0, 1, 0])
         self.assertEqual(r["bytesChannel"]["messages"][0], {"index": 0, "size": -1023})
 
+    def test_a_call_that_cannot_be_sent_as_a_message_is_rejected(self):
+        self.serve_root("unencodable_first.html")
+        self.launch()
+        r = self.report("unencodable")
+        self.assertIn("cyclic", r["first"]["err"].lower())
+        self.assertEqual(r["second"], {"ok": "Quorvane"})
+        self.assertEqual(r["left"], 0)
+
     def test_malformed_messages_and_the_invoke_key(self):
         self.serve_root("messages.html")
         app = self.launch()

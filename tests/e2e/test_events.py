@@ -126,7 +126,6 @@ class Events(E2ETestCase):
                                   stderr=subprocess.DEVNULL)
         self.addCleanup(daemon.wait, 10)
         self.addCleanup(daemon.terminate)
-        time.sleep(0.3)
         self.serve_root("theme.html")
         self.launch()
         self.report("listening")
@@ -135,11 +134,32 @@ class Events(E2ETestCase):
             daemon.send_signal(signal.SIGHUP)
             self.assertEqual(self.report("theme")["payload"], expected, name)
 
+    def test_theme_changes_follow_the_desktops_colour_scheme_from_the_start(self):
+        # A private session bus with a settings portal whose colour scheme is dark from the start.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                               env=self.display.env)
+        self.addCleanup(bus.wait, 10)
+        self.addCleanup(bus.terminate)
+        env = {"DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().decode().strip()}
+        portal = subprocess.Popen([CONFIG["fake_portal"], "1"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  env=dict(self.display.env, **env))
+        self.addCleanup(portal.wait, 10)
+        self.addCleanup(portal.kill)
+        self.assertEqual(portal.stdout.readline().strip(), b"ready")
+        self.serve_root("theme.html")
+        self.launch(env=env)
+        self.report("listening")
+        # The desktop drops its preference: the toolkit's light theme is in effect now (so the dark
+        # scheme read at the start was in effect before); then it prefers dark again.
+        for scheme, expected in ((b"0", "light"), (b"1", "dark")):
+            portal.stdin.write(scheme + b"\n")
+            portal.stdin.flush()
+            self.assertEqual(self.report("theme")["payload"], expected, scheme)
+
     def test_quitting_while_commands_run_ends_cleanly(self):
         self.serve_root("busy.html")
         app = self.launch(binary=CONFIG["bridge_app"])
-        self.report("busy")
-        time.sleep(0.1)  # commands are running on the task pool
+        self.report("busy")  # twenty commands of 200 ms each are running or waiting on the task pool
         app.proc.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait(20), 0)
         for trouble in ("AddressSanitizer", "runtime error", "terminate called", "faulted"):

@@ -21,21 +21,28 @@ TEST(ChannelDataQueue, OnlyTheWebviewAMessageWasQueuedForFetchesItOnce) {
 }
 
 TEST(ChannelDataQueue, IdsAreUnguessableAndAWebviewsShareIsBounded) {
-  ChannelDataQueue q;
+  ChannelDataQueue q(8, 100);  // 8 messages, 100 bytes a web view
   std::set<std::uint32_t> ids;
-  for (std::size_t i = 0; i < ChannelDataQueue::kMaxMessagesPerWebview; ++i) ids.insert(*q.put("main", std::string("1")));
-  EXPECT_EQ(ids.size(), ChannelDataQueue::kMaxMessagesPerWebview);
+  for (int i = 0; i < 8; ++i) ids.insert(*q.put("main", std::string("1")));
+  EXPECT_EQ(ids.size(), 8u);
   EXPECT_FALSE(ids.count(0) && ids.count(1) && ids.count(2));  // not a counter from 0
   auto full = q.put("main", std::string("1"));
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error(), "the channel data queue of web view `main` is full");
   EXPECT_TRUE(q.put("other", std::string("1")));  // another web view has its own share
+  // A fetched message frees its place.
+  EXPECT_TRUE(q.take("main", *ids.begin()));
+  EXPECT_TRUE(q.put("main", std::string("1")));
   // A web view's messages go with its document; its share is free again.
   q.drop("main");
   EXPECT_EQ(q.size(), 1u);
   EXPECT_TRUE(q.put("main", std::string("1")));
-  // Bytes count too.
-  EXPECT_FALSE(q.put("big", std::vector<std::uint8_t>(ChannelDataQueue::kMaxBytesPerWebview + 1)));
+  // Bytes count too, and are given back when fetched.
+  auto big = q.put("bytes", std::vector<std::uint8_t>(90));
+  ASSERT_TRUE(big);
+  EXPECT_FALSE(q.put("bytes", std::vector<std::uint8_t>(20)));
+  EXPECT_TRUE(q.take("bytes", *big));
+  EXPECT_TRUE(q.put("bytes", std::vector<std::uint8_t>(100)));
 }
 
 TEST(Channel, ASendToAWebviewThatIsGoneFailsAndLeavesNothingQueued) {

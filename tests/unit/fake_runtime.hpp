@@ -23,7 +23,7 @@ class FakeRuntime : public platform::Runtime {
     if (label != "main") return std::nullopt;
     return platform::PhysicalSize{1400, 900};
   }
-  std::size_t parked_request_count(const std::string&) override { return 0; }
+  ParkedRequests parked_requests(const std::string&) override { return {}; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}
   void set_dock_visible(bool) override {}

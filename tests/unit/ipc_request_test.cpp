@@ -181,6 +181,9 @@ TEST(IpcMessage, APayloadTheReaderRefusesIsAnsweredWhenTheEnvelopeIsSound) {
       {message(deep), "JSON nested deeper than 512 levels"},
       {message(R"({"a":1,"a":2})"), "duplicate field `a`"},
       {message("1", R"(,"cmd":"again")"), nullptr},  // the envelope itself is not sound
+      {message(std::string(1000000, '[')), nullptr},   // hostile nesting: refused, no crash
+      {message(deep, R"(,"x":{"cmd":"nested"})"), "JSON nested deeper than 512 levels"},  // only depth 1 counts
+      {R"({"cmd":["c"],"callback":1,"error":2,"payload":)" + deep + R"(,"__HALYX_INVOKE_KEY__":"k"})", nullptr},
       {R"({"cmd":"c","callback":1,"payload":)" + deep + R"(,"__HALYX_INVOKE_KEY__":"k"})", nullptr},  // no error id
       {R"({"cmd":"c","callback":1,"error":2,"payload":)" + deep + "}", nullptr},  // no key
   };
@@ -192,7 +195,7 @@ TEST(IpcMessage, APayloadTheReaderRefusesIsAnsweredWhenTheEnvelopeIsSound) {
     }
     ASSERT_TRUE(r) << c.text.substr(0, 80) << ": " << r.error();
     EXPECT_EQ(r->body_error, c.body_error);
-    EXPECT_EQ(r->cmd, "plugin:event|emit");
+    EXPECT_EQ(r->cmd, "plugin:event|emit");  // not the nested "cmd"
     EXPECT_EQ(r->callback, 1u);
     EXPECT_EQ(r->error, 2u);
     EXPECT_EQ(r->invoke_key, "k");

@@ -89,7 +89,12 @@
           function (e) {
             console.warn('IPC custom protocol failed, Halyx will now use the postMessage interface instead', e);
             customProtocolIpcBlocked = true;
-            sendIpcMessage(message);
+            try {
+              sendIpcMessage(message);
+            } catch (failure) {
+              // The call cannot be encoded as a message (its options hold a BigInt or a cycle).
+              window.__HALYX_INTERNALS__.runCallback(error, failure);
+            }
           }
         );
       return;

@@ -122,7 +122,10 @@ void GtkRuntime::watch_appearance() {
               GErrorPtr err(e);
               if (!reply) return;  // no portal, or no such setting
               auto* runtime = static_cast<GtkRuntime*>(data);
-              runtime->portal_scheme_ = color_scheme_of(reply);
+              // The reply is a tuple holding the value.
+              GVariant* value = g_variant_get_child_value(reply, 0);
+              runtime->portal_scheme_ = color_scheme_of(value);
+              g_variant_unref(value);
               g_variant_unref(reply);
               runtime->appearance_changed();
             },

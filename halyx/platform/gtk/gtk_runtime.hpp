@@ -24,9 +24,12 @@
 namespace halyx::platform::gtk {
 
 class GtkProxy;
+struct PendingRequest;
 
 // The native objects of one window: the toplevel and its web view.
 struct WindowHost {
+  WindowHost();
+  ~WindowHost();
   std::string label;
   GObjectPtr<GtkWidget> window;
   GObjectPtr<WebKitWebView> webview;
@@ -35,6 +38,12 @@ struct WindowHost {
   // Scheme requests that will never be answered (a wrong invoke key) stay open until the next document
   // commits, at most kMaxParkedRequests of them.
   std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
+  std::size_t released_over_limit = 0;
+  // Documents committed in the web view, and its scheme requests in arrival order: those whose body
+  // has been read wait here for the earlier ones.
+  std::uint64_t commits = 0;
+  std::uint64_t next_arrival = 0, next_delivery = 0;
+  std::map<std::uint64_t, std::unique_ptr<PendingRequest>> ready;
   // Hidden by hiding the application (and shown again by showing it).
   bool hidden_with_application = false;
   // The key of the web context the web view uses (see GtkRuntime::web_context).
@@ -60,7 +69,7 @@ class GtkRuntime final : public Runtime {
   void set_message_handler(MessageHandler handler) override;
   bool evaluate_script(const std::string& webview_label, const std::string& script) override;
   std::optional<PhysicalSize> window_inner_size(const std::string& label) override;
-  std::size_t parked_request_count(const std::string& webview_label) override;
+  ParkedRequests parked_requests(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;
   void set_dock_visible(bool visible) override;
@@ -140,6 +149,11 @@ class GtkRuntime final : public Runtime {
     std::string label;
   };
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
+  void read_body(std::unique_ptr<PendingRequest> pending);
+  void request_read(std::unique_ptr<PendingRequest> pending);
+  void hand_over(std::unique_ptr<PendingRequest> pending);
+  friend struct PendingRequest;
+  std::size_t reading_bytes_ = 0;  // body bytes of requests on their way to a handler
   static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, MessageTarget* target);
 
   RuntimeOptions options_;

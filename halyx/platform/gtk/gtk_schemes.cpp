@@ -9,45 +9,6 @@
 namespace halyx::platform::gtk {
 namespace {
 
-// A request whose body is being read, a chunk at a time, without blocking the loop.
-struct BodyRead {
-  GtkRuntime::SchemeHandlerEntry* entry;
-  GObjectPtr<WebKitURISchemeRequest> request;
-  GObjectPtr<GInputStream> stream;
-  HttpRequest http;
-};
-
-void deliver(std::unique_ptr<BodyRead> read);
-
-void read_next(std::unique_ptr<BodyRead> read) {
-  GInputStream* stream = read->stream.get();
-  g_input_stream_read_bytes_async(
-      stream, 64 * 1024, G_PRIORITY_DEFAULT, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<BodyRead> r(static_cast<BodyRead*>(data));
-        GError* raw = nullptr;
-        GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
-        GErrorPtr error(raw);
-        if (error || !bytes) {
-          r->http.body.clear();
-          r->http.body_error = "failed to read the request body";
-          return deliver(std::move(r));
-        }
-        gsize size = 0;
-        const auto* data_ptr = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes.get(), &size));
-        if (size == 0) return deliver(std::move(r));  // the end of the body
-        if (size > kMaxRequestBody - r->http.body.size()) {
-          r->http.body.clear();
-          r->http.body.shrink_to_fit();
-          r->http.body_error = "request body larger than " + std::to_string(kMaxRequestBody) + " bytes";
-          return deliver(std::move(r));
-        }
-        r->http.body.insert(r->http.body.end(), data_ptr, data_ptr + size);
-        read_next(std::move(r));
-      },
-      read.release());
-}
-
 void finish(WebKitURISchemeRequest* request, HttpResponse r) {
   // The body moves into the bytes object; no copy.
   const std::size_t size = r.body.size();
@@ -104,9 +65,10 @@ void GtkRuntime::release_parked(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-std::size_t GtkRuntime::parked_request_count(const std::string& webview_label) {
+Runtime::ParkedRequests GtkRuntime::parked_requests(const std::string& webview_label) {
   WindowHost* host = host_by_webview_label(webview_label);
-  return host ? host->parked_requests.size() : 0;
+  if (!host) return {};
+  return {host->parked_requests.size(), host->released_over_limit};
 }
 
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
@@ -117,6 +79,7 @@ void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
   if (host->parked_requests.size() >= kMaxParkedRequests) {
     release_parked(host->parked_requests.front().get());
     host->parked_requests.erase(host->parked_requests.begin());
+    ++host->released_over_limit;
   }
   host->parked_requests.push_back(std::move(request));
 }
@@ -132,9 +95,35 @@ void GtkRuntime::register_scheme(const std::string& scheme, SchemeHandler handle
 
 void GtkRuntime::set_message_handler(MessageHandler handler) { message_handler_ = std::move(handler); }
 
+// A request of the ipc or content scheme on its way to the scheme's handler: its body is read a chunk
+// at a time without blocking the loop, and requests reach the handler in the order they arrived in
+// their web view.
+struct PendingRequest {
+  GtkRuntime* runtime;
+  GtkRuntime::SchemeHandlerEntry* entry;
+  GObjectPtr<WebKitURISchemeRequest> request;
+  GObjectPtr<GInputStream> stream;
+  HttpRequest http;
+  std::string label;
+  std::uint64_t commits = 0;   // the web view's document when the request arrived
+  std::optional<std::uint64_t> sequence;  // its place among the web view's requests
+  std::size_t counted = 0;     // body bytes held against the runtime's budget
+
+  ~PendingRequest() { runtime->reading_bytes_ -= counted; }
+};
+
+WindowHost::WindowHost() = default;
+WindowHost::~WindowHost() = default;
+
 void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* entry = static_cast<SchemeHandlerEntry*>(data);
-  HttpRequest r;
+  GtkRuntime* rt = entry->runtime;
+  auto pending = std::make_unique<PendingRequest>();
+  pending->runtime = rt;
+  pending->entry = entry;
+  pending->request = GObjectPtr<WebKitURISchemeRequest>::ref(request);
+  pending->stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  HttpRequest& r = pending->http;
   if (const char* method = webkit_uri_scheme_request_get_http_method(request)) r.method = method;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) r.url = uri;
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
@@ -144,20 +133,77 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&it, &name, &value)) r.headers.add(name, value ? value : "");
   }
-  auto read = std::make_unique<BodyRead>(BodyRead{entry, GObjectPtr<WebKitURISchemeRequest>::ref(request),
-                                                  GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request)),
-                                                  std::move(r)});
-  if (!read->stream) return deliver(std::move(read));
-  read_next(std::move(read));
+  pending->label = label_of(webkit_uri_scheme_request_get_web_view(request));
+  if (WindowHost* host = rt->host_by_webview_label(pending->label)) {
+    pending->commits = host->commits;
+    pending->sequence = host->next_arrival++;
+  }
+  if (!pending->stream) return rt->request_read(std::move(pending));
+  rt->read_body(std::move(pending));
 }
 
-namespace {
-void deliver(std::unique_ptr<BodyRead> read) {
-  const std::string label = GtkRuntime::label_of(webkit_uri_scheme_request_get_web_view(read->request.get()));
-  auto responder = std::make_shared<GtkSchemeResponder>(read->entry->runtime, read->request);
-  read->entry->handler(label, std::move(read->http), std::move(responder));
+void GtkRuntime::read_body(std::unique_ptr<PendingRequest> pending) {
+  GInputStream* stream = pending->stream.get();
+  g_input_stream_read_bytes_async(
+      stream, 64 * 1024, G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingRequest> p(static_cast<PendingRequest*>(data));
+        GtkRuntime* rt = p->runtime;
+        GError* raw = nullptr;
+        GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
+        GErrorPtr error(raw);
+        const auto refuse = [&](std::string why) {
+          p->http.body = {};
+          rt->reading_bytes_ -= p->counted;
+          p->counted = 0;
+          p->http.body_error = std::move(why);
+          rt->request_read(std::move(p));
+        };
+        if (error || !bytes) return refuse("failed to read the request body");
+        gsize size = 0;
+        const auto* chunk = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes.get(), &size));
+        if (size == 0) return rt->request_read(std::move(p));  // the end of the body
+        // One body, and all bodies being read at once, stay within the limit.
+        if (size > kMaxRequestBody - p->http.body.size()) {
+          return refuse("request body larger than " + std::to_string(kMaxRequestBody) + " bytes");
+        }
+        if (size > kMaxRequestBody - rt->reading_bytes_) return refuse("too many request bodies at once");
+        p->http.body.insert(p->http.body.end(), chunk, chunk + size);
+        p->counted += size;
+        rt->reading_bytes_ += size;
+        rt->read_body(std::move(p));
+      },
+      pending.release());
 }
-}  // namespace
+
+void GtkRuntime::request_read(std::unique_ptr<PendingRequest> pending) {
+  WindowHost* host = host_by_webview_label(pending->label);
+  // The handler answers for a web view that is gone (or never was).
+  if (!host || !pending->sequence) return hand_over(std::move(pending));
+  // In arrival order: a request waits for the web view's earlier ones.
+  const std::uint64_t sequence = *pending->sequence;
+  host->ready.emplace(sequence, std::move(pending));
+  while (!host->ready.empty() && host->ready.begin()->first == host->next_delivery) {
+    auto next = std::move(host->ready.begin()->second);
+    host->ready.erase(host->ready.begin());
+    ++host->next_delivery;
+    if (next->commits != host->commits) {
+      // Sent by a document that has been replaced meanwhile: it is not the new document's call.
+      release_parked(next->request.get());
+      continue;
+    }
+    hand_over(std::move(next));
+  }
+}
+
+void GtkRuntime::hand_over(std::unique_ptr<PendingRequest> pending) {
+  auto responder = std::make_shared<GtkSchemeResponder>(this, pending->request);
+  SchemeHandler& handler = pending->entry->handler;
+  const std::string label = pending->label;
+  HttpRequest http = std::move(pending->http);
+  pending.reset();  // its bytes no longer count as being read
+  handler(label, std::move(http), std::move(responder));
+}
 
 void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, MessageTarget* target) {
   GtkRuntime* rt = target->runtime;

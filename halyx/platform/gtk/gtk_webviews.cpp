@@ -51,6 +51,9 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const WindowRequest& 
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), c.javascript_disabled ? FALSE : TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  // A page restored from the back-forward cache would keep listeners the app forgets when a document
+  // commits: every document starts afresh instead.
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
   if (c.user_agent) webkit_settings_set_user_agent(settings.get(), c.user_agent->c_str());
 
   auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
@@ -78,6 +81,7 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   const std::string label = label_of(webview);
   WindowHost* host = rt->host_by_webview_label(label);
   if (!host) return;
+  ++host->commits;
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());
   host->parked_requests.clear();
