@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "halyx/config/app_config.hpp"
@@ -81,10 +82,36 @@ struct DragEvent {
   double x = 0, y = 0;
 };
 
-// A size in physical (device) pixels.
+// Sizes and positions in physical (device) pixels.
 struct PhysicalSize {
   std::uint32_t width = 0, height = 0;
   friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+struct PhysicalPosition {
+  std::int32_t x = 0, y = 0;
+  friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
+};
+
+// One display, in physical pixels of the desktop.
+struct MonitorInfo {
+  std::optional<std::string> name;
+  PhysicalSize size;
+  PhysicalPosition position;
+  PhysicalPosition work_position;  // the part not covered by panels and docks
+  PhysicalSize work_size;
+  double scale_factor = 1;
+};
+
+// What the window getters answer, read in one request.
+struct WindowState {
+  double scale_factor = 1;
+  PhysicalPosition inner_position, outer_position;
+  PhysicalSize inner_size, outer_size;
+  bool fullscreen = false, minimized = false, maximized = false, focused = false, decorated = true,
+       resizable = true, maximizable = true, minimizable = true, closable = true, visible = false, enabled = true,
+       always_on_top = false;
+  std::string title;
+  config::Theme theme = config::Theme::Light;  // the appearance in effect
 };
 
 // What the native side reports to the core. Always called on the main thread.
@@ -147,9 +174,18 @@ class Runtime {
   // there is no such web view.
   virtual bool evaluate_script(const std::string& webview_label, const std::string& script) = 0;
 
-  // Main thread only. The size of the window's content area in physical pixels; nothing when there
-  // is no such window.
-  virtual std::optional<PhysicalSize> window_inner_size(const std::string& label) = 0;
+  // Main thread only. The window's state for the getters; nothing when there is no such window.
+  virtual std::optional<WindowState> window_state(const std::string& label) = 0;
+  // Main thread only. The displays: all of them, the primary one, the one that holds most of the
+  // window, the one whose bounds contain a point (physical pixels of the desktop).
+  virtual std::vector<MonitorInfo> monitors() = 0;
+  virtual std::optional<MonitorInfo> primary_monitor() = 0;
+  virtual std::optional<MonitorInfo> window_monitor(const std::string& label) = 0;
+  virtual std::optional<MonitorInfo> monitor_at(double x, double y) = 0;
+  // Main thread only. Maximises or restores the window (the window manager decides when).
+  virtual void set_window_maximized(const std::string& label, bool maximized) = 0;
+  // Main thread only. The pointer's position on the desktop, in physical pixels.
+  virtual std::pair<double, double> cursor_position() = 0;
 
   // Main thread only. The web view's scheme requests held unanswered now, and how many were let go
   // over the limit since it was created (introspection for test builds and diagnostics).

@@ -55,8 +55,10 @@ class Bridge(E2ETestCase):
 
     def test_access_check_and_routing_texts(self):
         self.check_rows([
-            # Admitted by the table and handed to the window plugin, which has no such command yet.
-            ("plugin:window|title", None, {"err": "Command title not found"}),
+            # Admitted by the table and answered by the window plugin.
+            ("plugin:window|title", None, {"ok": "Quorvane"}),
+            # Admitted by the table, but the window plugin does not implement it.
+            ("plugin:window|activity_name", None, {"err": "Command activity_name not found"}),
             ("plugin:window|set_title", {"value": "x"}, refused("plugin:window|set_title")),
             ("plugin:tray|new", None, {"err": "plugin tray not found"}),
             ("hello", None, {"err": "Command hello not found"}),

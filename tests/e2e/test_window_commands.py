@@ -1,7 +1,10 @@
 """Window commands, called from a page in the main window and checked against what X reports."""
+import re
 import unittest
 
 from harness import CONFIG, E2ETestCase
+
+MONITOR_KEYS = ["name", "size", "position", "workArea", "scaleFactor"]
 
 
 class WindowGetters(E2ETestCase):
@@ -23,6 +26,63 @@ class WindowGetters(E2ETestCase):
         for row, outcome in zip(rows, results):
             with self.subTest(args=row[1]):
                 self.assertEqual(outcome, row[2] if len(row) > 2 else size)
+
+
+    def test_getters_agree_with_the_window_system(self):
+        self.display.x(["xdotool", "mousemove", "321", "234"], check=True)
+        getters = ["scale_factor", "inner_position", "outer_position", "inner_size", "outer_size", "is_fullscreen",
+                   "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable", "is_maximizable",
+                   "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top", "title", "theme",
+                   "current_monitor", "primary_monitor", "available_monitors", "cursor_position", "get_all_windows"]
+        rows = [("plugin:window|" + g, None) for g in getters] + [
+            ("plugin:window|monitor_from_point", {"x": 10, "y": 10}),
+            ("plugin:window|monitor_from_point", {"x": -5, "y": 10}),
+            ("plugin:window|monitor_from_point", {"x": 10}),
+            ("plugin:window|is_visible", {"label": "gone"}),
+        ]
+        app, results = self.run_rows(rows)
+        got = dict(zip(getters, results))
+        window = app.window(title="Quorvane")
+        info = window.info()
+        left, right, top, bottom = window.frame_extents()
+        active = re.search(r"window id # (0x[0-9a-f]+)", self.display.x(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
+        focused = bool(active) and int(active.group(1), 16) == int(window.id)
+        screen = {"width": self.display.width, "height": self.display.height}
+        expected = {
+            "scale_factor": 1,  # Xvfb has one display at scale 1: physical pixels are X's pixels
+            "inner_position": {"x": info["x"], "y": info["y"]},
+            "outer_position": {"x": info["x"] - left, "y": info["y"] - top},
+            "inner_size": {"width": info["width"], "height": info["height"]},
+            "outer_size": {"width": info["width"] + left + right, "height": info["height"] + top + bottom},
+            "is_fullscreen": False, "is_minimized": False, "is_maximized": False, "is_focused": focused,
+            "is_decorated": True, "is_resizable": True, "is_maximizable": True, "is_minimizable": True,
+            "is_closable": True, "is_visible": True, "is_enabled": True, "is_always_on_top": False,
+            "title": "Quorvane", "theme": "light", "cursor_position": {"x": 321, "y": 234},
+            "get_all_windows": ["main"],
+        }
+        for name, value in expected.items():
+            with self.subTest(getter=name):
+                self.assertEqual(got[name], {"ok": value})
+        monitor = got["primary_monitor"]["ok"]
+        self.assertEqual(list(monitor), MONITOR_KEYS)
+        self.assertEqual((monitor["size"], monitor["position"], monitor["scaleFactor"]), (screen, {"x": 0, "y": 0}, 1))
+        area = monitor["workArea"]
+        self.assertLessEqual(area["size"]["width"] + area["position"]["x"], screen["width"])
+        self.assertEqual(got["current_monitor"], {"ok": monitor})
+        self.assertEqual(got["available_monitors"], {"ok": [monitor]})
+        self.assertEqual(results[len(getters)], {"ok": monitor})
+        self.assertEqual(results[len(getters) + 1], {"ok": None})  # no display there
+        self.assertEqual(results[len(getters) + 2], {"err": "invalid args `y` for command `monitor_from_point`: "
+                                                            "command monitor_from_point missing required key y"})
+        self.assertEqual(results[len(getters) + 3], {"err": "window not found"})
+
+    def test_the_double_click_action_maximises_and_restores(self):
+        self.serve_root("window_toggle.html")
+        app = self.launch()
+        r = self.report("toggle")["results"]
+        self.assertEqual(r, {"before": False, "first": {"ok": None}, "afterFirst": True, "second": {"ok": None},
+                             "afterSecond": False})
+        self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
 
 
 if __name__ == "__main__":

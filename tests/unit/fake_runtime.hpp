@@ -19,10 +19,18 @@ class FakeRuntime : public platform::Runtime {
   void register_scheme(const std::string&, platform::SchemeHandler) override {}
   void set_message_handler(platform::MessageHandler) override {}
   bool evaluate_script(const std::string&, const std::string&) override { return true; }
-  std::optional<platform::PhysicalSize> window_inner_size(const std::string& label) override {
+  std::optional<platform::WindowState> window_state(const std::string& label) override {
     if (label != "main") return std::nullopt;
-    return platform::PhysicalSize{1400, 900};
+    platform::WindowState s;
+    s.inner_size = {1400, 900};
+    return s;
   }
+  std::vector<platform::MonitorInfo> monitors() override { return {}; }
+  std::optional<platform::MonitorInfo> primary_monitor() override { return std::nullopt; }
+  std::optional<platform::MonitorInfo> window_monitor(const std::string&) override { return std::nullopt; }
+  std::optional<platform::MonitorInfo> monitor_at(double, double) override { return std::nullopt; }
+  std::pair<double, double> cursor_position() override { return {0, 0}; }
+  void set_window_maximized(const std::string&, bool) override {}
   ParkedRequests parked_requests(const std::string&) override { return {}; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}

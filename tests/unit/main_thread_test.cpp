@@ -36,10 +36,10 @@ TEST(MainThread, GettersWaitForTheAnswerOrGetTheFixedTexts) {
   EXPECT_EQ(early.error(), kMainThreadUnreachable);
 
   main.attach(&runtime, loop);
-  EXPECT_EQ(*from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_inner_size("main"); }); }),
+  EXPECT_EQ(from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_state("main"); }); })->inner_size,
             (halyx::platform::PhysicalSize{1400, 900}));
   // An answer of nothing means the target vanished on the way.
-  EXPECT_EQ(from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_inner_size("gone"); }); }).error(),
+  EXPECT_EQ(from_worker(*loop, [&] { return main.run([](Runtime& rt) { return rt.window_state("gone"); }); }).error(),
             kNoAnswerFromMainThread);
   EXPECT_TRUE(from_worker(*loop, [&] { return main.run([](Runtime&) {}); }));
   // On the main thread itself the answer comes at once, without posting.

@@ -86,7 +86,8 @@ struct RoutingFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(RoutingFixture, RefusalsAndNotFoundTexts) {
-  EXPECT_EQ(error_of(call("plugin:window|title")), "Command title not found");
+  // Admitted by the table, but the window plugin does not implement it.
+  EXPECT_EQ(error_of(call("plugin:window|activity_name")), "Command activity_name not found");
   EXPECT_EQ(error_of(call("plugin:window|title", "https://evil.example/")), "Command plugin:window|title not allowed by ACL");
   EXPECT_EQ(error_of(call("plugin:window|set_title")), "Command plugin:window|set_title not allowed by ACL");
   EXPECT_EQ(error_of(call("plugin:tray|new")), "plugin tray not found");

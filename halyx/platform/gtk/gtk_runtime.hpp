@@ -44,6 +44,8 @@ struct WindowHost {
   std::uint64_t commits = 0;
   std::uint64_t next_arrival = 0, next_delivery = 0;
   std::map<std::uint64_t, std::unique_ptr<PendingRequest>> ready;
+  // What the window manager is told the window allows, and whether it takes input.
+  bool maximizable = true, minimizable = true, enabled = true;
   // Hidden by hiding the application (and shown again by showing it).
   bool hidden_with_application = false;
   // The key of the web context the web view uses (see GtkRuntime::web_context).
@@ -68,7 +70,13 @@ class GtkRuntime final : public Runtime {
   void register_scheme(const std::string& scheme, SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   bool evaluate_script(const std::string& webview_label, const std::string& script) override;
-  std::optional<PhysicalSize> window_inner_size(const std::string& label) override;
+  std::optional<WindowState> window_state(const std::string& label) override;
+  std::vector<MonitorInfo> monitors() override;
+  std::optional<MonitorInfo> primary_monitor() override;
+  std::optional<MonitorInfo> window_monitor(const std::string& label) override;
+  std::optional<MonitorInfo> monitor_at(double x, double y) override;
+  std::pair<double, double> cursor_position() override;
+  void set_window_maximized(const std::string& label, bool maximized) override;
   ParkedRequests parked_requests(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;

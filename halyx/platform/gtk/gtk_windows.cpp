@@ -201,6 +201,8 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   host->window = make_window(c, parent, request.icon, webview->get());
   host->webview = std::move(*webview);
   host->context_key = context_key(c, data_dir_of(c));
+  host->maximizable = c.maximizable;
+  host->minimizable = c.minimizable;
   WindowHost* h = host.get();
   windows_.emplace(c.label, std::move(host));
 
@@ -238,16 +240,58 @@ void GtkRuntime::report_geometry(GtkWidget* widget, int width, int height, int x
   }
 }
 
-std::optional<PhysicalSize> GtkRuntime::window_inner_size(const std::string& label) {
+void GtkRuntime::set_window_maximized(const std::string& label, bool maximized) {
+  assert(is_main_thread());
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  if (maximized) gtk_window_maximize(GTK_WINDOW(it->second->window.get()));
+  else gtk_window_unmaximize(GTK_WINDOW(it->second->window.get()));
+}
+
+std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   assert(is_main_thread());
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::nullopt;
-  GtkWidget* w = it->second->window.get();
-  int width = 0, height = 0;
-  gtk_window_get_size(GTK_WINDOW(w), &width, &height);
-  const int scale = gtk_widget_get_scale_factor(w);
-  return PhysicalSize{static_cast<std::uint32_t>(std::max(0, width) * scale),
-                      static_cast<std::uint32_t>(std::max(0, height) * scale)};
+  const WindowHost& host = *it->second;
+  GtkWidget* widget = host.window.get();
+  GtkWindow* window = GTK_WINDOW(widget);
+  WindowState s;
+  const int scale = gtk_widget_get_scale_factor(widget);
+  s.scale_factor = scale;
+  // Physical pixels: GDK's logical ones times the window's scale factor.
+  const auto physical = [scale](int v) { return static_cast<std::int32_t>(v * scale); };
+  const auto extent = [scale](int v) { return static_cast<std::uint32_t>(std::max(0, v) * scale); };
+  if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdk, &x, &y);
+    s.inner_position = {physical(x), physical(y)};
+    s.inner_size = {extent(gdk_window_get_width(gdk)), extent(gdk_window_get_height(gdk))};
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    s.outer_position = {physical(frame.x), physical(frame.y)};
+    s.outer_size = {extent(frame.width), extent(frame.height)};
+    const GdkWindowState state = gdk_window_get_state(gdk);
+    s.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
+    s.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
+    s.maximized = state & GDK_WINDOW_STATE_MAXIMIZED;
+    s.always_on_top = state & GDK_WINDOW_STATE_ABOVE;
+  } else {
+    // Not realised yet: what GTK will ask the window manager for.
+    int width = 0, height = 0;
+    gtk_window_get_size(window, &width, &height);
+    s.inner_size = s.outer_size = {extent(width), extent(height)};
+  }
+  s.focused = gtk_window_is_active(window);
+  s.decorated = gtk_window_get_decorated(window);
+  s.resizable = gtk_window_get_resizable(window);
+  s.maximizable = host.maximizable;
+  s.minimizable = host.minimizable;
+  s.closable = gtk_window_get_deletable(window);
+  s.visible = gtk_widget_get_visible(widget) && !s.minimized;
+  s.enabled = host.enabled;
+  if (const char* title = gtk_window_get_title(window)) s.title = title;
+  s.theme = config::effective_theme(appearance());
+  return s;
 }
 
 }  // namespace halyx::platform::gtk

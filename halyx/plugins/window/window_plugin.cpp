@@ -10,11 +10,14 @@ namespace bj = boost::json;
 
 namespace {
 
+using platform::MonitorInfo;
+using platform::WindowState;
+
 // These texts are fixed: pages match on them.
 constexpr std::string_view kWindowNotFound = "window not found";
 
-// The window a command acts on: the one named by `label`, or the calling window.
-// Absent, null or "" name the calling window.
+// The window a command acts on: absent, null or "" name the calling window; any other label must
+// name an open window.
 Result<std::string> target_window(const Call& call, const std::optional<std::string>& label) {
   if (!label || label->empty()) return call.window_label;
   if (!call.app.windows().contains(*label)) return fail(std::string(kWindowNotFound));
@@ -22,6 +25,54 @@ Result<std::string> target_window(const Call& call, const std::optional<std::str
 }
 
 bj::value physical_size(const platform::PhysicalSize& s) { return bj::value{{"width", s.width}, {"height", s.height}}; }
+bj::value physical_position(const platform::PhysicalPosition& p) { return bj::value{{"x", p.x}, {"y", p.y}}; }
+
+// The monitor record: name, size, position, workArea, scaleFactor, in this order.
+bj::value monitor_record(const std::optional<MonitorInfo>& m) {
+  if (!m) return nullptr;
+  bj::object o;
+  o["name"] = m->name ? bj::value(*m->name) : bj::value(nullptr);
+  o["size"] = physical_size(m->size);
+  o["position"] = physical_position(m->position);
+  o["workArea"] = bj::object{{"position", physical_position(m->work_position)}, {"size", physical_size(m->work_size)}};
+  o["scaleFactor"] = m->scale_factor;
+  return o;
+}
+
+// A display or none: both are answers (an optional answer from the main thread would mean that the
+// target vanished).
+struct MonitorAnswer {
+  std::optional<MonitorInfo> monitor;
+};
+
+// The window's state, read on the main thread in one request.
+Result<WindowState> state_of(const Call& call, const std::optional<std::string>& label) {
+  auto window = target_window(call, label);
+  if (!window) return fail(window.error());
+  return call.app.main().run([&](platform::Runtime& rt) { return rt.window_state(*window); });
+}
+
+// A getter that answers one field of the window's state.
+template <class Field>
+CommandSpec state_getter(std::string name, Field field) {
+  return command(std::move(name), {"label"}, [field](const Call& call, std::optional<std::string> label) -> Outcome {
+    auto state = state_of(call, label);
+    if (!state) return error_text(state.error());
+    return bj::value(field(*state));
+  });
+}
+
+// A getter of a display.
+template <class Query>
+CommandSpec monitor_getter(std::string name, Query query) {
+  return command(std::move(name), {"label"}, [query](const Call& call, std::optional<std::string> label) -> Outcome {
+    auto window = target_window(call, label);
+    if (!window) return error_text(window.error());
+    auto answer = call.app.main().run([&](platform::Runtime& rt) { return MonitorAnswer{query(rt, *window)}; });
+    if (!answer) return error_text(answer.error());
+    return monitor_record(answer->monitor);
+  });
+}
 
 class WindowPlugin final : public Plugin {
  public:
@@ -35,14 +86,78 @@ class WindowPlugin final : public Plugin {
 
  private:
   static CommandTable commands() {
+    using S = const WindowState&;
     return CommandTable({
-        command("inner_size", {"label"}, [](const Call& call, std::optional<std::string> label) -> Outcome {
-          auto window = target_window(call, label);
-          if (!window) return error_text(window.error());
-          auto size = call.app.main().run([&](platform::Runtime& rt) { return rt.window_inner_size(*window); });
-          if (!size) return error_text(size.error());
-          return physical_size(*size);
-        }),
+        state_getter("scale_factor", [](S s) { return s.scale_factor; }),
+        state_getter("inner_position", [](S s) { return physical_position(s.inner_position); }),
+        state_getter("outer_position", [](S s) { return physical_position(s.outer_position); }),
+        state_getter("inner_size", [](S s) { return physical_size(s.inner_size); }),
+        state_getter("outer_size", [](S s) { return physical_size(s.outer_size); }),
+        state_getter("is_fullscreen", [](S s) { return s.fullscreen; }),
+        state_getter("is_minimized", [](S s) { return s.minimized; }),
+        state_getter("is_maximized", [](S s) { return s.maximized; }),
+        state_getter("is_focused", [](S s) { return s.focused; }),
+        state_getter("is_decorated", [](S s) { return s.decorated; }),
+        state_getter("is_resizable", [](S s) { return s.resizable; }),
+        state_getter("is_maximizable", [](S s) { return s.maximizable; }),
+        state_getter("is_minimizable", [](S s) { return s.minimizable; }),
+        state_getter("is_closable", [](S s) { return s.closable; }),
+        state_getter("is_visible", [](S s) { return s.visible; }),
+        state_getter("is_enabled", [](S s) { return s.enabled; }),
+        state_getter("is_always_on_top", [](S s) { return s.always_on_top; }),
+        state_getter("title", [](S s) { return s.title; }),
+        state_getter("theme", [](S s) { return std::string(s.theme == config::Theme::Dark ? "dark" : "light"); }),
+        monitor_getter("current_monitor", [](platform::Runtime& rt, const std::string& w) { return rt.window_monitor(w); }),
+        monitor_getter("primary_monitor", [](platform::Runtime& rt, const std::string&) { return rt.primary_monitor(); }),
+        command("monitor_from_point", {"label", "x", "y"},
+                [](const Call& call, std::optional<std::string> label, double x, double y) -> Outcome {
+                  if (auto window = target_window(call, label); !window) return error_text(window.error());
+                  auto answer =
+                      call.app.main().run([&](platform::Runtime& rt) { return MonitorAnswer{rt.monitor_at(x, y)}; });
+                  if (!answer) return error_text(answer.error());
+                  return monitor_record(answer->monitor);
+                }),
+        command("available_monitors", {"label"},
+                [](const Call& call, std::optional<std::string> label) -> Outcome {
+                  if (auto window = target_window(call, label); !window) return error_text(window.error());
+                  auto monitors = call.app.main().run([](platform::Runtime& rt) { return rt.monitors(); });
+                  if (!monitors) return error_text(monitors.error());
+                  bj::array out;
+                  for (const auto& m : *monitors) out.push_back(monitor_record(m));
+                  return bj::value(std::move(out));
+                }),
+        command("cursor_position", {"label"},
+                [](const Call& call, std::optional<std::string> label) -> Outcome {
+                  if (auto window = target_window(call, label); !window) return error_text(window.error());
+                  auto at = call.app.main().run([](platform::Runtime& rt) { return rt.cursor_position(); });
+                  if (!at) return error_text(at.error());
+                  return bj::value{{"x", at->first}, {"y", at->second}};
+                }),
+        command("get_all_windows",
+                [](const Call& call) -> Outcome { return bj::value_from(call.app.windows().labels()); }),
+        // The double-click action of drag regions: three separate questions, then at most one change.
+        command("internal_toggle_maximize", {"label"},
+                [](const Call& call, std::optional<std::string> label) -> Outcome {
+                  auto window = target_window(call, label);
+                  if (!window) return error_text(window.error());
+                  const auto ask = [&] {
+                    return call.app.main().run([&](platform::Runtime& rt) { return rt.window_state(*window); });
+                  };
+                  const auto maximize = [&](bool on) {
+                    return outcome(call.app.main().queue(
+                        [w = *window, on](platform::Runtime& rt) { rt.set_window_maximized(w, on); }));
+                  };
+                  auto resizable = ask();
+                  if (!resizable) return error_text(resizable.error());
+                  if (!resizable->resizable) return bj::value(nullptr);
+                  auto maximized = ask();
+                  if (!maximized) return error_text(maximized.error());
+                  if (maximized->maximized) return maximize(false);
+                  auto maximizable = ask();
+                  if (!maximizable) return error_text(maximizable.error());
+                  if (maximizable->maximizable) return maximize(true);
+                  return bj::value(nullptr);
+                }),
     });
   }
 };
