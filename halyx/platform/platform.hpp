@@ -92,6 +92,28 @@ struct PhysicalPosition {
   friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
 };
 
+// A position or size as a page gives it: in physical pixels, or in logical points that the window's
+// scale factor turns into pixels.
+struct PositionValue {
+  bool physical = true;
+  double x = 0, y = 0;
+  friend bool operator==(const PositionValue&, const PositionValue&) = default;
+};
+struct SizeValue {
+  bool physical = true;
+  double width = 0, height = 0;
+  friend bool operator==(const SizeValue&, const SizeValue&) = default;
+};
+
+// The switches of a window that setters turn on and off.
+enum class WindowFlag {
+  Resizable, Decorations, AlwaysOnTop, AlwaysOnBottom, Fullscreen, Focusable, SkipTaskbar, VisibleOnAllWorkspaces,
+  Closable, Maximizable, Minimizable
+};
+
+// What the window actions do.
+enum class WindowAction { Center, Maximize, Unmaximize, Minimize, Unminimize, Show, Hide, Focus, Close, Destroy };
+
 // One display, in physical pixels of the desktop.
 struct MonitorInfo {
   std::optional<std::string> name;
@@ -184,6 +206,15 @@ class Runtime {
   virtual std::optional<MonitorInfo> monitor_at(double x, double y) = 0;
   // Main thread only. Maximises or restores the window (the window manager decides when).
   virtual void set_window_maximized(const std::string& label, bool maximized) = 0;
+  // Main thread only. The window setters and actions; a window that is gone is passed over. Close
+  // runs the close request (a page may keep the window open); destroy does not ask.
+  virtual void set_window_title(const std::string& label, const std::string& title) = 0;
+  virtual void set_window_size(const std::string& label, const SizeValue& size) = 0;
+  virtual void set_window_position(const std::string& label, const PositionValue& position) = 0;
+  // The minimum (or maximum) content size; nothing removes it.
+  virtual void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) = 0;
+  virtual void set_window_flag(const std::string& label, WindowFlag flag, bool on) = 0;
+  virtual void window_action(const std::string& label, WindowAction action) = 0;
   // Main thread only. The pointer's position on the desktop, in physical pixels.
   virtual std::pair<double, double> cursor_position() = 0;
 

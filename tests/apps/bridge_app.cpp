@@ -122,14 +122,20 @@ int main(int argc, char** argv) {
           }
           ctx.config.windows.push_back(std::move(second));
         }
-        // App commands the product's table does not grant, granted here so that tests reach them.
+        // App commands the product's table does not grant, and every window command, granted here so
+        // that tests reach them.
+        std::vector<std::string> grants{"core:default", "core:app:allow-default-window-icon", "core:app:allow-app-hide",
+                                        "core:app:allow-app-show", "core:app:allow-set-app-theme",
+                                        "core:app:allow-set-dock-visibility",
+                                        "core:app:allow-fetch-data-store-identifiers", "core:app:allow-remove-data-store"};
+        const auto catalogue = halyx::acl::core_catalogue();
+        for (const auto& [id, permission] : catalogue.at("core:window").permissions) {
+          if (id.rfind("allow-", 0) == 0) grants.push_back("core:window:" + id);
+        }
         auto table = halyx::acl::build_access_table(
-            halyx::acl::core_catalogue(),
+            catalogue,
             {halyx::acl::Capability{"main-capability", {halyx::acl::ExecutionContext::Kind::Local, {}}, {"main"}, {},
-                                    {"core:default", "core:app:allow-default-window-icon", "core:app:allow-app-hide",
-                                     "core:app:allow-app-show", "core:app:allow-set-app-theme",
-                                     "core:app:allow-set-dock-visibility", "core:app:allow-fetch-data-store-identifiers",
-                                     "core:app:allow-remove-data-store"}}});
+                                    grants}});
         if (!table) throw std::runtime_error(table.error());
         ctx.access_table = std::move(*table);
         return ctx;

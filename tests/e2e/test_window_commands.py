@@ -2,7 +2,7 @@
 import re
 import unittest
 
-from harness import CONFIG, E2ETestCase
+from harness import CONFIG, E2ETestCase, wait_until
 
 MONITOR_KEYS = ["name", "size", "position", "workArea", "scaleFactor"]
 
@@ -83,6 +83,45 @@ class WindowGetters(E2ETestCase):
         self.assertEqual(r, {"before": False, "first": {"ok": None}, "afterFirst": True, "second": {"ok": None},
                              "afterSecond": False})
         self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
+
+
+class WindowSetters(E2ETestCase):
+    """The setters and actions, through a test build whose access table grants them."""
+
+    def test_setters_change_the_real_window(self):
+        ok = {"ok": None}
+        rows = [
+            ("plugin:window|set_title", {"value": "Renamed"}, ok),
+            ("plugin:window|title", None, {"ok": "Renamed"}),  # asked after the change, on the same loop
+            ("plugin:window|set_size", {"value": {"Physical": {"width": 1200, "height": 800}}}, ok),
+            ("plugin:window|set_min_size", {"value": {"Logical": [300, 200]}}, ok),
+            ("plugin:window|set_position", {"value": {"Physical": {"x": 50, "y": 60}}}, ok),
+            ("plugin:window|set_always_on_top", {"value": True}, ok),
+            ("plugin:window|set_title", {}, {"err": "invalid args `value` for command `set_title`: command set_title "
+                                                    "missing required key value"}),
+            ("plugin:window|set_size", {"value": {"physical": {"width": 1, "height": 1}}},
+             {"err": "invalid args `value` for command `set_size`: unknown variant `physical`, expected one of "
+                     "`Physical`, `Logical`"}),
+            ("plugin:window|set_position", {"label": "gone", "value": {"Physical": [1, 2]}}, {"err": "window not found"}),
+            ("plugin:window|show", {"label": "gone"}, {"err": "window not found"}),
+        ]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        window = app.window(title="Renamed")
+        left, _right, top, _bottom = window.frame_extents()
+        wait_until(lambda: window.info()["width"] == 1200 and window.info()["height"] == 800, what="the new size")
+        wait_until(lambda: (window.info()["x"] - left, window.info()["y"] - top) == (50, 60), what="the new position")
+        self.assertIn("minimum size: 300 by 200", window.normal_hints())
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"]),
+                   what="the window above the others")
+
+    def test_actions_take_effect(self):
+        self.serve_root("window_actions.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        for action, answer, took_effect in self.report("actions")["results"]:
+            with self.subTest(action=action):
+                self.assertEqual(answer, {"ok": None})
+                self.assertTrue(took_effect)
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
 
 
 if __name__ == "__main__":

@@ -31,6 +31,12 @@ class FakeRuntime : public platform::Runtime {
   std::optional<platform::MonitorInfo> monitor_at(double, double) override { return std::nullopt; }
   std::pair<double, double> cursor_position() override { return {0, 0}; }
   void set_window_maximized(const std::string&, bool) override {}
+  void set_window_title(const std::string&, const std::string&) override {}
+  void set_window_size(const std::string&, const platform::SizeValue&) override {}
+  void set_window_position(const std::string&, const platform::PositionValue&) override {}
+  void set_window_size_limit(const std::string&, bool, const std::optional<platform::SizeValue>&) override {}
+  void set_window_flag(const std::string&, platform::WindowFlag, bool) override {}
+  void window_action(const std::string&, platform::WindowAction) override {}
   ParkedRequests parked_requests(const std::string&) override { return {}; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}

@@ -45,7 +45,11 @@ struct WindowHost {
   std::uint64_t next_arrival = 0, next_delivery = 0;
   std::map<std::uint64_t, std::unique_ptr<PendingRequest>> ready;
   // What the window manager is told the window allows, and whether it takes input.
-  bool maximizable = true, minimizable = true, enabled = true;
+  bool maximizable = true, minimizable = true, closable = true, enabled = true;
+  // Asked to float above normal windows (GDK does not report the window manager's answer).
+  bool always_on_top = false;
+  // The size limits in logical pixels (nothing: none on that side).
+  std::optional<std::pair<int, int>> min_size, max_size;
   // Hidden by hiding the application (and shown again by showing it).
   bool hidden_with_application = false;
   // The key of the web context the web view uses (see GtkRuntime::web_context).
@@ -77,6 +81,12 @@ class GtkRuntime final : public Runtime {
   std::optional<MonitorInfo> monitor_at(double x, double y) override;
   std::pair<double, double> cursor_position() override;
   void set_window_maximized(const std::string& label, bool maximized) override;
+  void set_window_title(const std::string& label, const std::string& title) override;
+  void set_window_size(const std::string& label, const SizeValue& size) override;
+  void set_window_position(const std::string& label, const PositionValue& position) override;
+  void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) override;
+  void set_window_flag(const std::string& label, WindowFlag flag, bool on) override;
+  void window_action(const std::string& label, WindowAction action) override;
   ParkedRequests parked_requests(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;
@@ -137,6 +147,13 @@ class GtkRuntime final : public Runtime {
   std::optional<config::ColorScheme> portal_scheme_;
   config::Theme reported_theme_ = config::Theme::Light;
   GObjectPtr<GDBusProxy> portal_;
+
+  // ---- gtk_window_commands.cpp ----
+  WindowHost* window_host(const std::string& label);
+  void apply_size_limits(WindowHost& host);
+  // Tells the window manager which of its buttons and actions the window allows.
+  void update_wm_functions(WindowHost& host);
+  static void on_realize(GtkWidget* window, GtkRuntime* self);
 
   // ---- gtk_runtime.cpp ----
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, GtkRuntime* self);

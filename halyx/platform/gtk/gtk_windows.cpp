@@ -25,22 +25,6 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& icon) {
                                                                 static_cast<int>(icon.width * 4)));
 }
 
-// The window manager's buttons and actions: minimise, maximise and close follow the record.
-struct WmFunctions {
-  bool resizable, minimizable, maximizable, closable;
-};
-
-void apply_wm_functions(GtkWidget* window, WmFunctions* f) {
-  GdkWindow* gdk = gtk_widget_get_window(window);
-  if (!gdk) return;
-  int functions = GDK_FUNC_MOVE;
-  if (f->resizable) functions |= GDK_FUNC_RESIZE;
-  if (f->minimizable) functions |= GDK_FUNC_MINIMIZE;
-  if (f->maximizable) functions |= GDK_FUNC_MAXIMIZE;
-  if (f->closable) functions |= GDK_FUNC_CLOSE;
-  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
-}
-
 // Work area of the monitor that holds the point, or of the primary monitor.
 config::Rect work_area_at(int x, int y) {
   GdkDisplay* display = gdk_display_get_default();
@@ -151,10 +135,7 @@ GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, Gtk
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
 
-  connect_owned<&apply_wm_functions>(window.get(), "realize",
-                                     std::make_unique<WmFunctions>(WmFunctions{c.resizable, c.minimizable,
-                                                                               c.maximizable, c.closable}),
-                                     G_CONNECT_AFTER);
+  connect<&GtkRuntime::on_realize>(window.get(), "realize", this, G_CONNECT_AFTER);
   connect_window_events(window.get());
   gtk_container_add(GTK_CONTAINER(w), GTK_WIDGET(webview));
   gtk_widget_show(GTK_WIDGET(webview));
@@ -203,6 +184,13 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   host->context_key = context_key(c, data_dir_of(c));
   host->maximizable = c.maximizable;
   host->minimizable = c.minimizable;
+  host->closable = c.closable;
+  host->always_on_top = c.always_on_top;
+  const config::WindowPlacement limits = config::place_window(c, config::Rect{});
+  if (limits.min_width || limits.min_height) host->min_size = {{limits.min_width.value_or(0), limits.min_height.value_or(0)}};
+  if (limits.max_width || limits.max_height) {
+    host->max_size = {{limits.max_width.value_or(G_MAXSHORT), limits.max_height.value_or(G_MAXSHORT)}};
+  }
   WindowHost* h = host.get();
   windows_.emplace(c.label, std::move(host));
 
@@ -274,7 +262,7 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
     s.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
     s.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
     s.maximized = state & GDK_WINDOW_STATE_MAXIMIZED;
-    s.always_on_top = state & GDK_WINDOW_STATE_ABOVE;
+    s.always_on_top = (state & GDK_WINDOW_STATE_ABOVE) || host.always_on_top;
   } else {
     // Not realised yet: what GTK will ask the window manager for.
     int width = 0, height = 0;

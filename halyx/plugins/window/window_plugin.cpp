@@ -4,6 +4,7 @@
 #include "halyx/core/js.hpp"
 #include "halyx/core/page_scripts.hpp"
 #include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/window/window_values.hpp"
 
 namespace halyx {
 namespace bj = boost::json;
@@ -74,6 +75,34 @@ CommandSpec monitor_getter(std::string name, Query query) {
   });
 }
 
+// A setter: reads `label` then `value`, queues the change on the main thread and answers null once
+// it is queued.
+template <class T, class Apply>
+CommandSpec setter(std::string name, Apply apply) {
+  return command(std::move(name), {"label", "value"},
+                 [apply](const Call& call, std::optional<std::string> label, T value) -> Outcome {
+                   auto window = target_window(call, label);
+                   if (!window) return error_text(window.error());
+                   return outcome(call.app.main().queue([apply, w = *window, v = std::move(value)](platform::Runtime& rt) {
+                     apply(rt, w, v);
+                   }));
+                 });
+}
+
+CommandSpec flag_setter(std::string name, platform::WindowFlag flag) {
+  return setter<bool>(std::move(name),
+                      [flag](platform::Runtime& rt, const std::string& w, bool on) { rt.set_window_flag(w, flag, on); });
+}
+
+// An action on the window: queued, answered with null once queued.
+CommandSpec action(std::string name, platform::WindowAction what) {
+  return command(std::move(name), {"label"}, [what](const Call& call, std::optional<std::string> label) -> Outcome {
+    auto window = target_window(call, label);
+    if (!window) return error_text(window.error());
+    return outcome(call.app.main().queue([what, w = *window](platform::Runtime& rt) { rt.window_action(w, what); }));
+  });
+}
+
 class WindowPlugin final : public Plugin {
  public:
   WindowPlugin() : Plugin("window", commands()) {}
@@ -135,6 +164,54 @@ class WindowPlugin final : public Plugin {
                 }),
         command("get_all_windows",
                 [](const Call& call) -> Outcome { return bj::value_from(call.app.windows().labels()); }),
+        setter<std::string>("set_title", [](platform::Runtime& rt, const std::string& w, const std::string& title) {
+          rt.set_window_title(w, title);
+        }),
+        setter<platform::SizeValue>("set_size", [](platform::Runtime& rt, const std::string& w,
+                                                    const platform::SizeValue& size) { rt.set_window_size(w, size); }),
+        setter<std::optional<platform::SizeValue>>(
+            "set_min_size", [](platform::Runtime& rt, const std::string& w, const std::optional<platform::SizeValue>& s) {
+              rt.set_window_size_limit(w, false, s);
+            }),
+        setter<std::optional<platform::SizeValue>>(
+            "set_max_size", [](platform::Runtime& rt, const std::string& w, const std::optional<platform::SizeValue>& s) {
+              rt.set_window_size_limit(w, true, s);
+            }),
+        setter<platform::PositionValue>("set_position",
+                                        [](platform::Runtime& rt, const std::string& w, const platform::PositionValue& p) {
+                                          rt.set_window_position(w, p);
+                                        }),
+        flag_setter("set_resizable", platform::WindowFlag::Resizable),
+        flag_setter("set_decorations", platform::WindowFlag::Decorations),
+        flag_setter("set_always_on_top", platform::WindowFlag::AlwaysOnTop),
+        flag_setter("set_always_on_bottom", platform::WindowFlag::AlwaysOnBottom),
+        flag_setter("set_fullscreen", platform::WindowFlag::Fullscreen),
+        flag_setter("set_focusable", platform::WindowFlag::Focusable),
+        flag_setter("set_skip_taskbar", platform::WindowFlag::SkipTaskbar),
+        flag_setter("set_visible_on_all_workspaces", platform::WindowFlag::VisibleOnAllWorkspaces),
+        flag_setter("set_closable", platform::WindowFlag::Closable),
+        flag_setter("set_maximizable", platform::WindowFlag::Maximizable),
+        flag_setter("set_minimizable", platform::WindowFlag::Minimizable),
+        action("center", platform::WindowAction::Center),
+        action("maximize", platform::WindowAction::Maximize),
+        action("unmaximize", platform::WindowAction::Unmaximize),
+        action("minimize", platform::WindowAction::Minimize),
+        action("unminimize", platform::WindowAction::Unminimize),
+        action("show", platform::WindowAction::Show),
+        action("hide", platform::WindowAction::Hide),
+        action("set_focus", platform::WindowAction::Focus),
+        action("close", platform::WindowAction::Close),
+        action("destroy", platform::WindowAction::Destroy),
+        // Asks whether the window is maximised (one request), then queues the opposite.
+        command("toggle_maximize", {"label"},
+                [](const Call& call, std::optional<std::string> label) -> Outcome {
+                  auto state = state_of(call, label);
+                  if (!state) return error_text(state.error());
+                  const bool maximize = !state->maximized;
+                  const std::string w = label && !label->empty() ? *label : call.window_label;
+                  return outcome(call.app.main().queue(
+                      [w, maximize](platform::Runtime& rt) { rt.set_window_maximized(w, maximize); }));
+                }),
         // The double-click action of drag regions: three separate questions, then at most one change.
         command("internal_toggle_maximize", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {

@@ -1,0 +1,167 @@
+// What the window commands change on GTK: title, size, position, limits, switches and actions.
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_runtime.hpp"
+
+namespace halyx::platform::gtk {
+namespace {
+
+// Logical pixels (what GTK takes) of a value given in either unit.
+int logical(double value, bool physical, int scale) {
+  const double v = physical ? value / std::max(scale, 1) : value;
+  return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
+}  // namespace
+
+WindowHost* GtkRuntime::window_host(const std::string& label) {
+  assert(is_main_thread());
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkRuntime::on_realize(GtkWidget* window, GtkRuntime* rt) {
+  if (WindowHost* host = rt->host_of(window)) rt->update_wm_functions(*host);
+}
+
+void GtkRuntime::update_wm_functions(WindowHost& host) {
+  GdkWindow* gdk = gtk_widget_get_window(host.window.get());
+  if (!gdk) return;  // applied once the window is realised
+  int functions = GDK_FUNC_MOVE;
+  if (gtk_window_get_resizable(GTK_WINDOW(host.window.get()))) functions |= GDK_FUNC_RESIZE;
+  if (host.minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (host.maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  if (host.closable) functions |= GDK_FUNC_CLOSE;
+  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+}
+
+void GtkRuntime::apply_size_limits(WindowHost& host) {
+  GdkGeometry hints{};
+  int mask = 0;
+  if (host.min_size) {
+    hints.min_width = host.min_size->first;
+    hints.min_height = host.min_size->second;
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (host.max_size) {
+    hints.max_width = host.max_size->first;
+    hints.max_height = host.max_size->second;
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(host.window.get()), nullptr, mask ? &hints : nullptr,
+                                static_cast<GdkWindowHints>(mask));
+}
+
+void GtkRuntime::set_window_title(const std::string& label, const std::string& title) {
+  if (WindowHost* host = window_host(label)) gtk_window_set_title(GTK_WINDOW(host->window.get()), title.c_str());
+}
+
+void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  const int width = std::max(1, logical(size.width, size.physical, scale));
+  const int height = std::max(1, logical(size.height, size.physical, scale));
+  GtkWindow* w = GTK_WINDOW(host->window.get());
+  if (!gtk_window_get_resizable(w)) {
+    // A fixed-size window takes the size of its content.
+    gtk_widget_set_size_request(GTK_WIDGET(host->webview.get()), width, height);
+  }
+  gtk_window_resize(w, width, height);
+}
+
+void GtkRuntime::set_window_position(const std::string& label, const PositionValue& position) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  gtk_window_move(GTK_WINDOW(host->window.get()), logical(position.x, position.physical, scale),
+                  logical(position.y, position.physical, scale));
+}
+
+void GtkRuntime::set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  std::optional<std::pair<int, int>> limit;
+  if (size) {
+    const int scale = gtk_widget_get_scale_factor(host->window.get());
+    limit = {{std::max(0, logical(size->width, size->physical, scale)), std::max(0, logical(size->height, size->physical, scale))}};
+  }
+  (maximum ? host->max_size : host->min_size) = limit;
+  apply_size_limits(*host);
+}
+
+void GtkRuntime::set_window_flag(const std::string& label, WindowFlag flag, bool on) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  GtkWindow* w = GTK_WINDOW(host->window.get());
+  const gboolean value = on ? TRUE : FALSE;
+  switch (flag) {
+    case WindowFlag::Resizable:
+      gtk_window_set_resizable(w, value);
+      break;
+    case WindowFlag::Decorations: gtk_window_set_decorated(w, value); break;
+    case WindowFlag::AlwaysOnTop:
+      host->always_on_top = on;
+      gtk_window_set_keep_above(w, value);
+      break;
+    case WindowFlag::AlwaysOnBottom: gtk_window_set_keep_below(w, value); break;
+    case WindowFlag::Fullscreen:
+      if (on) gtk_window_fullscreen(w);
+      else gtk_window_unfullscreen(w);
+      break;
+    case WindowFlag::Focusable: gtk_window_set_accept_focus(w, value); break;
+    case WindowFlag::SkipTaskbar: gtk_window_set_skip_taskbar_hint(w, value); break;
+    case WindowFlag::VisibleOnAllWorkspaces:
+      if (on) gtk_window_stick(w);
+      else gtk_window_unstick(w);
+      break;
+    case WindowFlag::Closable:
+      host->closable = on;
+      gtk_window_set_deletable(w, value);
+      break;
+    case WindowFlag::Maximizable: host->maximizable = on; break;
+    case WindowFlag::Minimizable: host->minimizable = on; break;
+  }
+  update_wm_functions(*host);
+}
+
+void GtkRuntime::window_action(const std::string& label, WindowAction action) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  GtkWidget* widget = host->window.get();
+  GtkWindow* w = GTK_WINDOW(widget);
+  switch (action) {
+    case WindowAction::Center: {
+      int width = 0, height = 0;
+      gtk_window_get_size(w, &width, &height);
+      GdkDisplay* display = gdk_display_get_default();
+      GdkWindow* gdk = gtk_widget_get_window(widget);
+      GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+      if (!monitor) break;
+      GdkRectangle area{};
+      gdk_monitor_get_workarea(monitor, &area);
+      gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+      break;
+    }
+    case WindowAction::Maximize: gtk_window_maximize(w); break;
+    case WindowAction::Unmaximize: gtk_window_unmaximize(w); break;
+    case WindowAction::Minimize: gtk_window_iconify(w); break;
+    case WindowAction::Unminimize: gtk_window_deiconify(w); break;
+    case WindowAction::Show:
+      host->hidden_with_application = false;  // shown on purpose: no longer the application's to show
+      gtk_widget_show(widget);
+      break;
+    case WindowAction::Hide:
+      host->hidden_with_application = false;  // hidden on purpose: showing the application leaves it
+      gtk_widget_hide(widget);
+      break;
+    case WindowAction::Focus: gtk_window_present(w); break;
+    case WindowAction::Close: gtk_window_close(w); break;  // the close request: a page may keep it open
+    case WindowAction::Destroy: gtk_widget_destroy(widget); break;
+  }
+}
+
+}  // namespace halyx::platform::gtk

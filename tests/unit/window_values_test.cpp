@@ -1,0 +1,38 @@
+// The position and size values of the window commands.
+#include <gtest/gtest.h>
+
+#include "halyx/core/json_parse.hpp"
+#include "halyx/plugins/window/window_values.hpp"
+
+using halyx::platform::PositionValue;
+using halyx::platform::SizeValue;
+using namespace halyx::window_values;
+
+TEST(WindowValues, PositionsAndSizesInEitherUnitAndEitherForm) {
+  const auto position = [](const char* text) { return read_position(*halyx::json::parse(text)); };
+  const auto size = [](const char* text) { return read_size(*halyx::json::parse(text)); };
+  EXPECT_EQ(*position(R"({"Physical": {"x": -5, "y": 7, "extra": 1}})"), (PositionValue{true, -5, 7}));
+  EXPECT_EQ(*position(R"({"Logical": [1.5, 2]})"), (PositionValue{false, 1.5, 2}));
+  EXPECT_EQ(*size(R"({"Physical": {"width": 800, "height": 600}})"), (SizeValue{true, 800, 600}));
+  EXPECT_EQ(*size(R"({"Logical": {"width": 10.25, "height": 3}})"), (SizeValue{false, 10.25, 3}));
+  struct Case {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {R"({})", "invalid length 0, expected a map with one key, `Physical` or `Logical`"},
+      {R"({"Physical": {"x": 1, "y": 2}, "Logical": {"x": 1, "y": 2}})",
+       "invalid length 2, expected a map with one key, `Physical` or `Logical`"},
+      {R"({"physical": {"x": 1, "y": 2}})", "unknown variant `physical`, expected one of `Physical`, `Logical`"},
+      {R"("Physical")", "invalid type: string \"Physical\", expected a position"},
+      {R"({"Physical": {"x": 1}})", "missing field `y`"},
+      {R"({"Physical": {"x": 1.5, "y": 2}})", "invalid type: floating point `1.5`, expected i32"},
+      {R"({"Physical": {"x": 3000000000, "y": 2}})", "invalid value: integer `3000000000`, expected i32"},
+      {R"({"Physical": [1, 2, 3]})", "invalid length 3, expected a record of 2 fields"},
+  };
+  for (const auto& c : refused) {
+    auto r = position(c.text);
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_EQ(r.error(), c.error) << c.text;
+  }
+  EXPECT_EQ(size(R"({"Physical": {"width": -1, "height": 2}})").error(), "invalid value: integer `-1`, expected u32");
+}
