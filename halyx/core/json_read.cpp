@@ -1,5 +1,7 @@
 #include "halyx/core/json_read.hpp"
 
+#include <charconv>
+
 #include <boost/json/serialize.hpp>
 
 namespace halyx::json {
@@ -10,7 +12,12 @@ std::string describe(const bj::value& v) {
     case bj::kind::bool_: return v.get_bool() ? "boolean `true`" : "boolean `false`";
     case bj::kind::int64:
     case bj::kind::uint64: return "integer `" + bj::serialize(v) + "`";
-    case bj::kind::double_: return "floating point `" + bj::serialize(v) + "`";
+    case bj::kind::double_: {
+      // The shortest text that reads back as the same number ("1.5", not "1.5E0").
+      char text[64];
+      const auto end = std::to_chars(text, text + sizeof text, v.get_double()).ptr;
+      return "floating point `" + std::string(text, end) + "`";
+    }
     case bj::kind::string: return "string " + bj::serialize(v);
     case bj::kind::array: return "sequence";
     case bj::kind::object: return "map";
