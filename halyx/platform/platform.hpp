@@ -215,6 +215,13 @@ class Runtime {
   virtual void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) = 0;
   virtual void set_window_flag(const std::string& label, WindowFlag flag, bool on) = 0;
   virtual void window_action(const std::string& label, WindowAction action) = 0;
+  virtual void set_window_icon(const std::string& label, const config::Image& icon) = 0;
+  // Asks the user to look at the window (the Dock bounces on macOS; the urgency hint elsewhere).
+  virtual void request_window_attention(const std::string& label, bool critical) = 0;
+  // Whether the window takes input (a disabled window ignores it).
+  virtual void set_window_enabled(const std::string& label, bool enabled) = 0;
+  // Moves the pointer, relative to the window's content area.
+  virtual void set_cursor_position(const std::string& label, const PositionValue& position) = 0;
   // Main thread only. The pointer's position on the desktop, in physical pixels.
   virtual std::pair<double, double> cursor_position() = 0;
 

@@ -114,6 +114,38 @@ class WindowSetters(E2ETestCase):
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"]),
                    what="the window above the others")
 
+    def test_theme_input_pointer_icon_and_attention(self):
+        ok = {"ok": None}
+        rows = [
+            ("plugin:window|set_theme", {"value": "DARK"}, ok),
+            ("plugin:window|theme", None, {"ok": "dark"}),
+            ("plugin:window|set_theme", {"value": "blue"}, ok),
+            ("plugin:window|theme", None, {"ok": "light"}),
+            ("plugin:window|set_theme", {"value": None}, ok),  # follows the desktop again
+            ("plugin:window|theme", None, {"ok": "light"}),
+            ("plugin:window|set_enabled", {"value": False}, ok),
+            ("plugin:window|is_enabled", None, {"ok": False}),
+            ("plugin:window|set_enabled", {"value": True}, ok),
+            ("plugin:window|is_enabled", None, {"ok": True}),
+            ("plugin:window|set_icon", {"value": {"rgba": [255, 0, 0, 255] * 4, "width": 2, "height": 2}}, ok),
+            ("plugin:window|set_icon", {"value": {"rgba": [1, 2, 3], "width": 1, "height": 1}},
+             lambda r: "invalid args" in r.get("err", "") or "length" in r.get("err", "")),
+            ("plugin:window|request_user_attention", {"value": None}, ok),
+            ("plugin:window|request_user_attention", {"value": {"type": "Urgent"}},
+             {"err": "invalid args `value` for command `request_user_attention`: unknown variant `Urgent`, expected "
+                     "one of `Critical`, `Informational`"}),
+            ("plugin:window|request_user_attention", {"value": {"type": "Informational"}}, ok),
+            ("plugin:window|set_cursor_position", {"value": {"Physical": {"x": 10, "y": 20}}}, ok),
+        ]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        window = app.window(title="Quorvane")
+        wait_until(lambda: "Icon (2 x 2)" in self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"]),
+                   what="the new icon")
+        self.assertIn("urgency hint", self.display.x(["xprop", "-id", window.id, "WM_HINTS"]).lower())
+        info = window.info()
+        where = self.display.x(["xdotool", "getmouselocation"])
+        self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
+
     def test_actions_take_effect(self):
         self.serve_root("window_actions.html")
         app = self.launch(binary=CONFIG["bridge_app"])

@@ -37,6 +37,10 @@ class FakeRuntime : public platform::Runtime {
   void set_window_size_limit(const std::string&, bool, const std::optional<platform::SizeValue>&) override {}
   void set_window_flag(const std::string&, platform::WindowFlag, bool) override {}
   void window_action(const std::string&, platform::WindowAction) override {}
+  void set_window_icon(const std::string&, const config::Image&) override {}
+  void request_window_attention(const std::string&, bool) override {}
+  void set_window_enabled(const std::string&, bool) override {}
+  void set_cursor_position(const std::string&, const platform::PositionValue&) override {}
   ParkedRequests parked_requests(const std::string&) override { return {}; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}

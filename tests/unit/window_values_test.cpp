@@ -36,3 +36,12 @@ TEST(WindowValues, PositionsAndSizesInEitherUnitAndEitherForm) {
   }
   EXPECT_EQ(size(R"({"Physical": {"width": -1, "height": 2}})").error(), "invalid value: integer `-1`, expected u32");
 }
+
+TEST(WindowValues, AttentionRequestsAreInternallyTagged) {
+  const auto attention = [](const char* text) { return read_attention(*halyx::json::parse(text)); };
+  EXPECT_TRUE(attention(R"({"type": "Critical", "other": 1})")->critical);
+  EXPECT_FALSE(attention(R"({"type": "Informational"})")->critical);
+  EXPECT_EQ(attention(R"({})").error(), "missing field `type`");
+  EXPECT_EQ(attention(R"({"type": "critical"})").error(), "unknown variant `critical`, expected one of `Critical`, `Informational`");
+  EXPECT_EQ(attention(R"("Critical")").error(), "invalid type: string \"Critical\", expected an attention request");
+}

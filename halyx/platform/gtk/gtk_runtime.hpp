@@ -87,6 +87,10 @@ class GtkRuntime final : public Runtime {
   void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) override;
   void set_window_flag(const std::string& label, WindowFlag flag, bool on) override;
   void window_action(const std::string& label, WindowAction action) override;
+  void set_window_icon(const std::string& label, const config::Image& icon) override;
+  void request_window_attention(const std::string& label, bool critical) override;
+  void set_window_enabled(const std::string& label, bool enabled) override;
+  void set_cursor_position(const std::string& label, const PositionValue& position) override;
   ParkedRequests parked_requests(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;

@@ -164,4 +164,44 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
   }
 }
 
+void GtkRuntime::set_window_icon(const std::string& label, const config::Image& icon) {
+  WindowHost* host = window_host(label);
+  if (!host || icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) return;
+  GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                                       static_cast<int>(icon.width),
+                                                                       static_cast<int>(icon.height),
+                                                                       static_cast<int>(icon.width * 4)));
+  gtk_window_set_icon(GTK_WINDOW(host->window.get()), pixbuf.get());
+}
+
+void GtkRuntime::request_window_attention(const std::string& label, bool) {
+  // The desktop has one kind of request: the urgency hint (critical or not).
+  if (WindowHost* host = window_host(label)) gtk_window_set_urgency_hint(GTK_WINDOW(host->window.get()), TRUE);
+}
+
+void GtkRuntime::set_window_enabled(const std::string& label, bool enabled) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  host->enabled = enabled;
+  // A disabled window's content takes no input, as under a sheet.
+  gtk_widget_set_sensitive(GTK_WIDGET(host->webview.get()), enabled ? TRUE : FALSE);
+}
+
+void GtkRuntime::set_cursor_position(const std::string& label, const PositionValue& position) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  GtkWidget* widget = host->window.get();
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!gdk || !pointer) return;
+  int x = 0, y = 0;
+  gdk_window_get_origin(gdk, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(widget);
+  gdk_device_warp(pointer, gtk_widget_get_screen(widget), x + logical(position.x, position.physical, scale),
+                  y + logical(position.y, position.physical, scale));
+}
+
 }  // namespace halyx::platform::gtk

@@ -4,6 +4,7 @@
 #include "halyx/core/js.hpp"
 #include "halyx/core/page_scripts.hpp"
 #include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/image/image_value.hpp"
 #include "halyx/plugins/window/window_values.hpp"
 
 namespace halyx {
@@ -192,6 +193,34 @@ class WindowPlugin final : public Plugin {
         flag_setter("set_closable", platform::WindowFlag::Closable),
         flag_setter("set_maximizable", platform::WindowFlag::Maximizable),
         flag_setter("set_minimizable", platform::WindowFlag::Minimizable),
+        setter<bool>("set_enabled",
+                     [](platform::Runtime& rt, const std::string& w, bool on) { rt.set_window_enabled(w, on); }),
+        setter<platform::PositionValue>("set_cursor_position",
+                                        [](platform::Runtime& rt, const std::string& w, const platform::PositionValue& p) {
+                                          rt.set_cursor_position(w, p);
+                                        }),
+        // GTK keeps one appearance for the whole application: a window's theme is the application's.
+        setter<std::optional<window_values::ThemeName>>(
+            "set_theme", [](platform::Runtime& rt, const std::string&, const std::optional<window_values::ThemeName>& t) {
+              rt.set_application_theme(t ? std::optional<config::Theme>(t->theme) : std::nullopt);
+            }),
+        // Null requests nothing.
+        setter<std::optional<window_values::Attention>>(
+            "request_user_attention",
+            [](platform::Runtime& rt, const std::string& w, const std::optional<window_values::Attention>& a) {
+              if (a) rt.request_window_attention(w, a->critical);
+            }),
+        // The image is read (and checked) in the caller's resource table before anything is queued.
+        command("set_icon", {"label", "value"},
+                [](const Call& call, std::optional<std::string> label, ImageValue value) -> Outcome {
+                  auto window = target_window(call, label);
+                  if (!window) return error_text(window.error());
+                  auto image = to_image(value, *webview_resources(call));
+                  if (!image) return error_text(image.error());
+                  if (auto valid = validate_icon(*image); !valid) return error_text(valid.error());
+                  return outcome(call.app.main().queue(
+                      [w = *window, icon = std::move(*image)](platform::Runtime& rt) { rt.set_window_icon(w, icon); }));
+                }),
         action("center", platform::WindowAction::Center),
         action("maximize", platform::WindowAction::Maximize),
         action("unmaximize", platform::WindowAction::Unmaximize),

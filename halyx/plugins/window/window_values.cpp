@@ -72,4 +72,14 @@ Result<platform::SizeValue> read_size(const bj::value& v) {
   return platform::SizeValue{false, wh->first, wh->second};
 }
 
+Result<Attention> read_attention(const bj::value& v) {
+  if (!v.is_object()) return fail(json::invalid_type(v, "an attention request"));
+  const bj::value* type = v.get_object().if_contains("type");
+  if (!type) return fail("missing field `type`");
+  if (!type->is_string()) return fail(json::invalid_type(*type, "an attention type"));
+  if (type->get_string() == "Critical") return Attention{true};
+  if (type->get_string() == "Informational") return Attention{false};
+  return fail(json::unknown_variant(type->get_string(), {"Critical", "Informational"}));
+}
+
 }  // namespace halyx::window_values
