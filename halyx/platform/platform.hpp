@@ -222,6 +222,16 @@ class Runtime {
   virtual void set_window_enabled(const std::string& label, bool enabled) = 0;
   // Moves the pointer, relative to the window's content area.
   virtual void set_cursor_position(const std::string& label, const PositionValue& position) = 0;
+  // The pointer over the window: a CSS cursor name ("pointer", "not-allowed"), shown or hidden.
+  virtual void set_window_cursor(const std::string& label, const std::string& css_name) = 0;
+  virtual void set_cursor_visible(const std::string& label, bool visible) = 0;
+  // Lets mouse events pass through the window (to what lies below it).
+  virtual void set_ignore_cursor_events(const std::string& label, bool ignore) = 0;
+  // The window's background behind the page; nothing restores the default.
+  virtual void set_window_background(const std::string& label, const std::optional<config::Color>& color) = 0;
+  // Starts moving the window with the pointer (no edge), or resizing it from an edge or corner
+  // (0 east, 1 north, 2 north-east, 3 north-west, 4 south, 5 south-east, 6 south-west, 7 west).
+  virtual void begin_window_drag(const std::string& label, std::optional<int> edge) = 0;
   // Main thread only. The pointer's position on the desktop, in physical pixels.
   virtual std::pair<double, double> cursor_position() = 0;
 

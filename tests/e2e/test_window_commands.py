@@ -146,6 +146,39 @@ class WindowSetters(E2ETestCase):
         where = self.display.x(["xdotool", "getmouselocation"])
         self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
 
+    def test_what_the_desktop_has_no_counterpart_for_still_checks_its_arguments(self):
+        ok = {"ok": None}
+        invalid = lambda cmd, text: {"err": f"invalid args `value` for command `{cmd}`: {text}"}
+        self.check_rows([
+            ("plugin:window|set_shadow", {"value": False}, ok),
+            ("plugin:window|set_content_protected", {"value": True}, ok),
+            ("plugin:window|set_title_bar_style", {"value": "Overlay"}, ok),
+            ("plugin:window|set_title_bar_style", {"value": 5}, invalid("set_title_bar_style",
+                                                                        "invalid type: integer `5`, expected a string")),
+            ("plugin:window|set_badge_count", {"value": 0}, ok),
+            ("plugin:window|set_badge_count", {"value": None}, ok),
+            ("plugin:window|set_badge_label", {"value": "3"}, ok),
+            ("plugin:window|set_progress_bar", {"value": {"progress": 250}}, ok),
+            ("plugin:window|set_progress_bar", {"value": {"status": "done"}},
+             invalid("set_progress_bar", "unknown variant `done`, expected one of `none`, `normal`, `indeterminate`, "
+                                         "`paused`, `error`")),
+            ("plugin:window|set_effects", {"value": {"effects": ["mica", "sidebar"]}}, ok),
+            ("plugin:window|set_effects", {"value": None}, ok),
+            ("plugin:window|set_cursor_grab", {"value": False}, ok),
+            ("plugin:window|set_overlay_icon", {"value": None}, ok),
+            ("plugin:window|set_cursor_icon", {"value": "Pointer"}, ok),
+            ("plugin:window|set_cursor_icon", {"value": "ZoomIn"}, ok),
+            ("plugin:window|set_cursor_visible", {"value": True}, ok),
+            ("plugin:window|set_ignore_cursor_events", {"value": False}, ok),
+            ("plugin:window|set_background_color", {"value": "#abc"}, ok),
+            ("plugin:window|set_background_color", {"value": None}, ok),
+            ("plugin:window|set_background_color", {"value": "#1234"}, lambda r: "err" in r),
+            ("plugin:window|start_resize_dragging", {"value": "Up"},
+             invalid("start_resize_dragging", "unknown variant `Up`, expected one of `East`, `North`, `NorthEast`, "
+                                              "`NorthWest`, `South`, `SouthEast`, `SouthWest`, `West`")),
+            ("plugin:window|set_shadow", {"label": "gone", "value": True}, {"err": "window not found"}),
+        ], binary=CONFIG["bridge_app"])
+
     def test_actions_take_effect(self):
         self.serve_root("window_actions.html")
         app = self.launch(binary=CONFIG["bridge_app"])

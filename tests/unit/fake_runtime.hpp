@@ -41,6 +41,11 @@ class FakeRuntime : public platform::Runtime {
   void request_window_attention(const std::string&, bool) override {}
   void set_window_enabled(const std::string&, bool) override {}
   void set_cursor_position(const std::string&, const platform::PositionValue&) override {}
+  void set_window_cursor(const std::string&, const std::string&) override {}
+  void set_cursor_visible(const std::string&, bool) override {}
+  void set_ignore_cursor_events(const std::string&, bool) override {}
+  void set_window_background(const std::string&, const std::optional<config::Color>&) override {}
+  void begin_window_drag(const std::string&, std::optional<int>) override {}
   ParkedRequests parked_requests(const std::string&) override { return {}; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}

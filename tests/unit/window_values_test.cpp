@@ -45,3 +45,29 @@ TEST(WindowValues, AttentionRequestsAreInternallyTagged) {
   EXPECT_EQ(attention(R"({"type": "critical"})").error(), "unknown variant `critical`, expected one of `Critical`, `Informational`");
   EXPECT_EQ(attention(R"("Critical")").error(), "invalid type: string \"Critical\", expected an attention request");
 }
+
+TEST(WindowValues, CursorNamesResizeDirectionsAndProgress) {
+  struct Cursor {
+    const char* name;
+    const char* css;
+  } cursors[] = {
+      {"notAllowed", "not-allowed"}, {"NOTALLOWED", "not-allowed"}, {"not-allowed", "default"}, {"Pointer", "default"},
+      {"ZoomIn", "zoom-in"},         {"hand", "pointer"},           {"NWSEResize", "nwse-resize"}, {"", "default"},
+      {"arrow", "default"},          {"rowresize", "row-resize"},
+  };
+  for (const auto& c : cursors) EXPECT_EQ(cursor_for(c.name), c.css) << c.name;
+
+  EXPECT_EQ(*read_resize_direction(boost::json::value("SouthWest")), ResizeDirection::SouthWest);
+  EXPECT_EQ(read_resize_direction(boost::json::value("southwest")).error(),
+            "unknown variant `southwest`, expected one of `East`, `North`, `NorthEast`, `NorthWest`, `South`, "
+            "`SouthEast`, `SouthWest`, `West`");
+
+  const auto progress = [](const char* text) { return read_progress_state(*halyx::json::parse(text)); };
+  EXPECT_EQ(*progress(R"({"progress": 250})")->progress, 100u);  // a full bar
+  EXPECT_EQ(*progress(R"({"status": "paused", "progress": 40})")->status, "paused");
+  EXPECT_FALSE(progress(R"({"status": null, "progress": null})")->status);
+  EXPECT_EQ(progress(R"(["normal", 5])")->progress, 5u);
+  EXPECT_EQ(progress(R"({"status": "done"})").error(),
+            "unknown variant `done`, expected one of `none`, `normal`, `indeterminate`, `paused`, `error`");
+  EXPECT_EQ(progress(R"({"progress": -1})").error(), "invalid value: integer `-1`, expected u64");
+}

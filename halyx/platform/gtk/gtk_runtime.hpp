@@ -48,6 +48,10 @@ struct WindowHost {
   bool maximizable = true, minimizable = true, closable = true, enabled = true;
   // Asked to float above normal windows (GDK does not report the window manager's answer).
   bool always_on_top = false;
+  // The pointer over the window, and the background colour's style.
+  std::string cursor = "default";
+  bool cursor_visible = true;
+  GObjectPtr<GtkCssProvider> background;
   // The size limits in logical pixels (nothing: none on that side).
   std::optional<std::pair<int, int>> min_size, max_size;
   // Hidden by hiding the application (and shown again by showing it).
@@ -91,6 +95,11 @@ class GtkRuntime final : public Runtime {
   void request_window_attention(const std::string& label, bool critical) override;
   void set_window_enabled(const std::string& label, bool enabled) override;
   void set_cursor_position(const std::string& label, const PositionValue& position) override;
+  void set_window_cursor(const std::string& label, const std::string& css_name) override;
+  void set_cursor_visible(const std::string& label, bool visible) override;
+  void set_ignore_cursor_events(const std::string& label, bool ignore) override;
+  void set_window_background(const std::string& label, const std::optional<config::Color>& color) override;
+  void begin_window_drag(const std::string& label, std::optional<int> edge) override;
   ParkedRequests parked_requests(const std::string& webview_label) override;
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;

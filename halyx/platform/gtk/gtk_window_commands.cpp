@@ -204,4 +204,87 @@ void GtkRuntime::set_cursor_position(const std::string& label, const PositionVal
                   y + logical(position.y, position.physical, scale));
 }
 
+namespace {
+void apply_cursor(WindowHost& host) {
+  // On the web view's own surface as well as the window's: the page area is the web view's.
+  GdkDisplay* display = gdk_display_get_default();
+  auto cursor = GObjectPtr<GdkCursor>::adopt(
+      gdk_cursor_new_from_name(display, host.cursor_visible ? host.cursor.c_str() : "none"));
+  for (GtkWidget* w : {host.window.get(), GTK_WIDGET(host.webview.get())}) {
+    if (GdkWindow* gdk = gtk_widget_get_window(w)) gdk_window_set_cursor(gdk, cursor.get());
+  }
+}
+}  // namespace
+
+void GtkRuntime::set_window_cursor(const std::string& label, const std::string& css_name) {
+  if (WindowHost* host = window_host(label)) {
+    host->cursor = css_name;
+    apply_cursor(*host);
+  }
+}
+
+void GtkRuntime::set_cursor_visible(const std::string& label, bool visible) {
+  if (WindowHost* host = window_host(label)) {
+    host->cursor_visible = visible;
+    apply_cursor(*host);
+  }
+}
+
+void GtkRuntime::set_ignore_cursor_events(const std::string& label, bool ignore) {
+  WindowHost* host = window_host(label);
+  GdkWindow* gdk = host ? gtk_widget_get_window(host->window.get()) : nullptr;
+  if (!gdk) return;
+  if (ignore) {
+    // An empty input shape: the pointer's events go to whatever lies below the window.
+    cairo_region_t* empty = cairo_region_create();
+    gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
+    cairo_region_destroy(empty);
+  } else {
+    gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+  }
+}
+
+void GtkRuntime::set_window_background(const std::string& label, const std::optional<config::Color>& color) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  GtkStyleContext* style = gtk_widget_get_style_context(host->window.get());
+  if (host->background) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(host->background.get()));
+  host->background.reset();
+  if (!color) {
+    // The default: white behind the page.
+    const GdkRGBA white{1, 1, 1, 1};
+    webkit_web_view_set_background_color(host->webview.get(), &white);
+    return;
+  }
+  const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
+  webkit_web_view_set_background_color(host->webview.get(), &rgba);
+  host->background = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+  GCharPtr<char> text(gdk_rgba_to_string(&rgba));
+  const std::string rule = "window { background-color: " + std::string(text.get()) + "; }";
+  gtk_css_provider_load_from_data(host->background.get(), rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(host->background.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void GtkRuntime::begin_window_drag(const std::string& label, std::optional<int> edge) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  GtkWindow* w = GTK_WINDOW(host->window.get());
+  if (!edge) {
+    gtk_window_begin_move_drag(w, 1, x, y, GDK_CURRENT_TIME);
+    return;
+  }
+  static constexpr GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_NORTH,
+                                             GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_NORTH_WEST,
+                                             GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST,
+                                             GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_WEST};
+  if (*edge < 0 || *edge > 7) return;
+  gtk_window_begin_resize_drag(w, kEdges[*edge], 1, x, y, GDK_CURRENT_TIME);
+}
+
 }  // namespace halyx::platform::gtk

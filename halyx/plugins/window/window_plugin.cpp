@@ -95,6 +95,15 @@ CommandSpec flag_setter(std::string name, platform::WindowFlag flag) {
                       [flag](platform::Runtime& rt, const std::string& w, bool on) { rt.set_window_flag(w, flag, on); });
 }
 
+// A setter whose effect the desktop does not have: it reads and checks its arguments, answers null.
+template <class T>
+CommandSpec checked_only(std::string name) {
+  return command(std::move(name), {"label", "value"}, [](const Call& call, std::optional<std::string> label, T) -> Outcome {
+    if (auto window = target_window(call, label); !window) return error_text(window.error());
+    return bj::value(nullptr);
+  });
+}
+
 // An action on the window: queued, answered with null once queued.
 CommandSpec action(std::string name, platform::WindowAction what) {
   return command(std::move(name), {"label"}, [what](const Call& call, std::optional<std::string> label) -> Outcome {
@@ -221,6 +230,36 @@ class WindowPlugin final : public Plugin {
                   return outcome(call.app.main().queue(
                       [w = *window, icon = std::move(*image)](platform::Runtime& rt) { rt.set_window_icon(w, icon); }));
                 }),
+        setter<window_values::CursorIcon>(
+            "set_cursor_icon", [](platform::Runtime& rt, const std::string& w, const window_values::CursorIcon& icon) {
+              rt.set_window_cursor(w, icon.css_name);
+            }),
+        setter<bool>("set_cursor_visible",
+                     [](platform::Runtime& rt, const std::string& w, bool on) { rt.set_cursor_visible(w, on); }),
+        setter<bool>("set_ignore_cursor_events",
+                     [](platform::Runtime& rt, const std::string& w, bool on) { rt.set_ignore_cursor_events(w, on); }),
+        setter<std::optional<config::Color>>(
+            "set_background_color", [](platform::Runtime& rt, const std::string& w, const std::optional<config::Color>& c) {
+              rt.set_window_background(w, c);
+            }),
+        // The desktop has no separate full-screen kind: the ordinary one.
+        flag_setter("set_simple_fullscreen", platform::WindowFlag::Fullscreen),
+        setter<window_values::ResizeDirection>(
+            "start_resize_dragging", [](platform::Runtime& rt, const std::string& w, window_values::ResizeDirection d) {
+              rt.begin_window_drag(w, static_cast<int>(d));
+            }),
+        // What the desktop has no counterpart for (the window shadow, capture protection, the title
+        // bar's styles, the Dock's badge and progress, the overlay icon, visual effects, confining the
+        // pointer): the arguments are read and checked as everywhere, and nothing else happens.
+        checked_only<bool>("set_shadow"),
+        checked_only<bool>("set_content_protected"),
+        checked_only<bool>("set_cursor_grab"),
+        checked_only<std::string>("set_title_bar_style"),
+        checked_only<std::optional<std::int64_t>>("set_badge_count"),
+        checked_only<std::optional<std::string>>("set_badge_label"),
+        checked_only<window_values::ProgressState>("set_progress_bar"),
+        checked_only<std::optional<ImageValue>>("set_overlay_icon"),
+        checked_only<std::optional<config::WindowEffects>>("set_effects"),
         action("center", platform::WindowAction::Center),
         action("maximize", platform::WindowAction::Maximize),
         action("unmaximize", platform::WindowAction::Unmaximize),
@@ -229,6 +268,13 @@ class WindowPlugin final : public Plugin {
         action("show", platform::WindowAction::Show),
         action("hide", platform::WindowAction::Hide),
         action("set_focus", platform::WindowAction::Focus),
+        command("start_dragging", {"label"},
+                [](const Call& call, std::optional<std::string> label) -> Outcome {
+                  auto window = target_window(call, label);
+                  if (!window) return error_text(window.error());
+                  return outcome(call.app.main().queue(
+                      [w = *window](platform::Runtime& rt) { rt.begin_window_drag(w, std::nullopt); }));
+                }),
         action("close", platform::WindowAction::Close),
         action("destroy", platform::WindowAction::Destroy),
         // Asks whether the window is maximised (one request), then queues the opposite.

@@ -1,6 +1,9 @@
 #include "halyx/plugins/window/window_values.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include "halyx/core/text.hpp"
 
 namespace halyx::window_values {
 namespace bj = boost::json;
@@ -70,6 +73,72 @@ Result<platform::SizeValue> read_size(const bj::value& v) {
   auto wh = two_fields<double>(*inner, "width", "height");
   if (!wh) return fail(wh.error());
   return platform::SizeValue{false, wh->first, wh->second};
+}
+
+std::string_view cursor_for(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kCursors[] = {
+      {"default", "default"},       {"crosshair", "crosshair"},     {"hand", "pointer"},
+      {"arrow", "default"},         {"move", "move"},               {"text", "text"},
+      {"wait", "wait"},             {"help", "help"},               {"progress", "progress"},
+      {"notallowed", "not-allowed"}, {"contextmenu", "context-menu"}, {"cell", "cell"},
+      {"verticaltext", "vertical-text"}, {"alias", "alias"},        {"copy", "copy"},
+      {"nodrop", "no-drop"},        {"grab", "grab"},               {"grabbing", "grabbing"},
+      {"allscroll", "all-scroll"},  {"zoomin", "zoom-in"},          {"zoomout", "zoom-out"},
+      {"eresize", "e-resize"},      {"nresize", "n-resize"},        {"neresize", "ne-resize"},
+      {"nwresize", "nw-resize"},    {"sresize", "s-resize"},        {"seresize", "se-resize"},
+      {"swresize", "sw-resize"},    {"wresize", "w-resize"},        {"ewresize", "ew-resize"},
+      {"nsresize", "ns-resize"},    {"neswresize", "nesw-resize"},  {"nwseresize", "nwse-resize"},
+      {"colresize", "col-resize"},  {"rowresize", "row-resize"},
+  };
+  const std::string lower = text::ascii_lower(name);
+  for (const auto& [n, css] : kCursors)
+    if (n == lower) return css;
+  return "default";
+}
+
+Result<ResizeDirection> read_resize_direction(const bj::value& v) {
+  static constexpr std::pair<std::string_view, ResizeDirection> kDirections[] = {
+      {"East", ResizeDirection::East},           {"North", ResizeDirection::North},
+      {"NorthEast", ResizeDirection::NorthEast}, {"NorthWest", ResizeDirection::NorthWest},
+      {"South", ResizeDirection::South},         {"SouthEast", ResizeDirection::SouthEast},
+      {"SouthWest", ResizeDirection::SouthWest}, {"West", ResizeDirection::West},
+  };
+  if (!v.is_string()) return fail(json::invalid_type(v, "a resize direction"));
+  for (const auto& [n, d] : kDirections)
+    if (n == v.get_string()) return d;
+  return fail(json::unknown_variant(v.get_string(), {"East", "North", "NorthEast", "NorthWest", "South", "SouthEast",
+                                                     "SouthWest", "West"}));
+}
+
+Result<ProgressState> read_progress_state(const bj::value& v) {
+  const bj::value* status = nullptr;
+  const bj::value* progress = nullptr;
+  if (v.is_object()) {
+    status = v.get_object().if_contains("status");
+    progress = v.get_object().if_contains("progress");
+  } else if (v.is_array()) {
+    const auto& a = v.get_array();
+    if (a.size() > 2) return fail(json::invalid_length(a.size(), "a record of 2 fields"));
+    if (a.size() > 0) status = &a[0];
+    if (a.size() > 1) progress = &a[1];
+  } else {
+    return fail(json::invalid_type(v, "a progress state"));
+  }
+  ProgressState out;
+  if (status && !status->is_null()) {
+    if (!status->is_string()) return fail(json::invalid_type(*status, "a progress status"));
+    const std::string_view s = status->get_string();
+    if (s != "none" && s != "normal" && s != "indeterminate" && s != "paused" && s != "error") {
+      return fail(json::unknown_variant(s, {"none", "normal", "indeterminate", "paused", "error"}));
+    }
+    out.status = std::string(s);
+  }
+  if (progress && !progress->is_null()) {
+    auto p = json::decode<std::uint64_t>(*progress);
+    if (!p) return fail(p.error());
+    out.progress = std::min<std::uint64_t>(*p, 100);
+  }
+  return out;
 }
 
 Result<Attention> read_attention(const bj::value& v) {

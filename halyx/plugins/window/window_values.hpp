@@ -19,6 +19,25 @@ struct Attention {
 };
 Result<Attention> read_attention(const boost::json::value& v);
 
+// The cursor of a cursor icon name: lower-cased and compared with the 35 names; any other name is the
+// default arrow. Answers the CSS cursor name the toolkits use ("pointer" for "hand").
+std::string_view cursor_for(std::string_view name);
+struct CursorIcon {
+  std::string css_name;
+};
+
+// A resize direction: "East", "North", "NorthEast", "NorthWest", "South", "SouthEast", "SouthWest", "West".
+enum class ResizeDirection { East, North, NorthEast, NorthWest, South, SouthEast, SouthWest, West };
+Result<ResizeDirection> read_resize_direction(const boost::json::value& v);
+
+// A progress state: `status` (null or "none", "normal", "indeterminate", "paused", "error") and
+// `progress` (null or an unsigned integer; above 100 counts as 100).
+struct ProgressState {
+  std::optional<std::string> status;
+  std::optional<std::uint64_t> progress;
+};
+Result<ProgressState> read_progress_state(const boost::json::value& v);
+
 // A theme name: "dark" in any case is dark, any other string light.
 struct ThemeName {
   config::Theme theme;
@@ -36,6 +55,25 @@ template <>
 struct halyx::json::Decoder<halyx::window_values::Attention> {
   static halyx::Result<halyx::window_values::Attention> decode(const boost::json::value& v) {
     return halyx::window_values::read_attention(v);
+  }
+};
+template <>
+struct halyx::json::Decoder<halyx::window_values::CursorIcon> {
+  static halyx::Result<halyx::window_values::CursorIcon> decode(const boost::json::value& v) {
+    if (!v.is_string()) return halyx::fail(halyx::json::invalid_type(v, "a cursor icon name"));
+    return halyx::window_values::CursorIcon{std::string(halyx::window_values::cursor_for(v.get_string()))};
+  }
+};
+template <>
+struct halyx::json::Decoder<halyx::window_values::ResizeDirection> {
+  static halyx::Result<halyx::window_values::ResizeDirection> decode(const boost::json::value& v) {
+    return halyx::window_values::read_resize_direction(v);
+  }
+};
+template <>
+struct halyx::json::Decoder<halyx::window_values::ProgressState> {
+  static halyx::Result<halyx::window_values::ProgressState> decode(const boost::json::value& v) {
+    return halyx::window_values::read_progress_state(v);
   }
 };
 template <>
