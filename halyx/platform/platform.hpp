@@ -105,6 +105,18 @@ struct SizeValue {
   friend bool operator==(const SizeValue&, const SizeValue&) = default;
 };
 
+// One length as a page gives it: physical pixels, or logical points.
+struct PixelValue {
+  bool physical = true;
+  double value = 0;
+  friend bool operator==(const PixelValue&, const PixelValue&) = default;
+};
+// The four size limits of a window at once; a limit that is absent is removed.
+struct SizeConstraints {
+  std::optional<PixelValue> min_width, min_height, max_width, max_height;
+  friend bool operator==(const SizeConstraints&, const SizeConstraints&) = default;
+};
+
 // The switches of a window that setters turn on and off.
 enum class WindowFlag {
   Resizable, Decorations, AlwaysOnTop, AlwaysOnBottom, Fullscreen, Focusable, SkipTaskbar, VisibleOnAllWorkspaces,
@@ -213,6 +225,7 @@ class Runtime {
   virtual void set_window_position(const std::string& label, const PositionValue& position) = 0;
   // The minimum (or maximum) content size; nothing removes it.
   virtual void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) = 0;
+  virtual void set_window_size_constraints(const std::string& label, const SizeConstraints& constraints) = 0;
   virtual void set_window_flag(const std::string& label, WindowFlag flag, bool on) = 0;
   virtual void window_action(const std::string& label, WindowAction action) = 0;
   virtual void set_window_icon(const std::string& label, const config::Image& icon) = 0;

@@ -97,6 +97,7 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_min_size", {"value": {"Logical": [300, 200]}}, ok),
             ("plugin:window|set_position", {"value": {"Physical": {"x": 50, "y": 60}}}, ok),
             ("plugin:window|set_always_on_top", {"value": True}, ok),
+            ("plugin:window|set_size_constraints", {"value": {"maxWidth": {"Physical": 1500}, "maxHeight": None}}, ok),
             ("plugin:window|set_title", {}, {"err": "invalid args `value` for command `set_title`: command set_title "
                                                     "missing required key value"}),
             ("plugin:window|set_size", {"value": {"physical": {"width": 1, "height": 1}}},
@@ -110,7 +111,9 @@ class WindowSetters(E2ETestCase):
         left, _right, top, _bottom = window.frame_extents()
         wait_until(lambda: window.info()["width"] == 1200 and window.info()["height"] == 800, what="the new size")
         wait_until(lambda: (window.info()["x"] - left, window.info()["y"] - top) == (50, 60), what="the new position")
-        self.assertIn("minimum size: 300 by 200", window.normal_hints())
+        # The constraints replaced the minimum set before: only the maximum width is left.
+        wait_until(lambda: "maximum size: 1500 by" in window.normal_hints(), what="the new maximum")
+        self.assertNotIn("minimum size: 300 by 200", window.normal_hints())
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"]),
                    what="the window above the others")
 

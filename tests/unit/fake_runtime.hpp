@@ -36,6 +36,7 @@ class FakeRuntime : public platform::Runtime {
   void set_window_position(const std::string&, const platform::PositionValue&) override {}
   void set_window_size_limit(const std::string&, bool, const std::optional<platform::SizeValue>&) override {}
   void set_window_flag(const std::string&, platform::WindowFlag, bool) override {}
+  void set_window_size_constraints(const std::string&, const platform::SizeConstraints&) override {}
   void window_action(const std::string&, platform::WindowAction) override {}
   void set_window_icon(const std::string&, const config::Image&) override {}
   void request_window_attention(const std::string&, bool) override {}

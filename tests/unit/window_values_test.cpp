@@ -71,3 +71,19 @@ TEST(WindowValues, CursorNamesResizeDirectionsAndProgress) {
             "unknown variant `done`, expected one of `none`, `normal`, `indeterminate`, `paused`, `error`");
   EXPECT_EQ(progress(R"({"progress": -1})").error(), "invalid value: integer `-1`, expected u64");
 }
+
+TEST(WindowValues, SizeConstraintsTakePixelValuesInEitherUnit) {
+  using halyx::platform::PixelValue;
+  const auto read = [](const char* text) { return read_size_constraints(*halyx::json::parse(text)); };
+  auto c = read(R"({"minWidth": {"Physical": 300}, "maxHeight": {"Logical": 2.5}, "minHeight": null, "other": 1})");
+  ASSERT_TRUE(c) << c.error();
+  EXPECT_EQ(c->min_width, (PixelValue{true, 300}));
+  EXPECT_FALSE(c->min_height);
+  EXPECT_FALSE(c->max_width);
+  EXPECT_EQ(c->max_height, (PixelValue{false, 2.5}));
+  EXPECT_EQ(read(R"([null, {"Physical": 10}])")->min_height, (PixelValue{true, 10}));
+  EXPECT_EQ(read(R"({"minWidth": {"Physical": 1.5}})").error(), "invalid type: floating point `1.5`, expected i32");
+  EXPECT_EQ(read(R"({"minWidth": 300})").error(), "invalid type: integer `300`, expected a pixel value");
+  // A key given twice is refused by the reader, before the record is read.
+  EXPECT_EQ(halyx::json::parse(R"({"minWidth": {"Physical": 1}, "minWidth": null})").error(), "duplicate field `minWidth`");
+}

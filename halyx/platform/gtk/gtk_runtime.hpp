@@ -90,6 +90,7 @@ class GtkRuntime final : public Runtime {
   void set_window_position(const std::string& label, const PositionValue& position) override;
   void set_window_size_limit(const std::string& label, bool maximum, const std::optional<SizeValue>& size) override;
   void set_window_flag(const std::string& label, WindowFlag flag, bool on) override;
+  void set_window_size_constraints(const std::string& label, const SizeConstraints& constraints) override;
   void window_action(const std::string& label, WindowAction action) override;
   void set_window_icon(const std::string& label, const config::Image& icon) override;
   void request_window_attention(const std::string& label, bool critical) override;

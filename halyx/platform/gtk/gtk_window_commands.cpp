@@ -93,6 +93,20 @@ void GtkRuntime::set_window_size_limit(const std::string& label, bool maximum, c
   apply_size_limits(*host);
 }
 
+void GtkRuntime::set_window_size_constraints(const std::string& label, const SizeConstraints& c) {
+  WindowHost* host = window_host(label);
+  if (!host) return;
+  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  const auto px = [scale](const std::optional<PixelValue>& v, int absent) {
+    return v ? std::max(0, logical(v->value, v->physical, scale)) : absent;
+  };
+  host->min_size.reset();
+  host->max_size.reset();
+  if (c.min_width || c.min_height) host->min_size = {{px(c.min_width, 0), px(c.min_height, 0)}};
+  if (c.max_width || c.max_height) host->max_size = {{px(c.max_width, G_MAXSHORT), px(c.max_height, G_MAXSHORT)}};
+  apply_size_limits(*host);
+}
+
 void GtkRuntime::set_window_flag(const std::string& label, WindowFlag flag, bool on) {
   WindowHost* host = window_host(label);
   if (!host) return;

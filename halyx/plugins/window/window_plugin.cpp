@@ -187,6 +187,10 @@ class WindowPlugin final : public Plugin {
             "set_max_size", [](platform::Runtime& rt, const std::string& w, const std::optional<platform::SizeValue>& s) {
               rt.set_window_size_limit(w, true, s);
             }),
+        setter<platform::SizeConstraints>(
+            "set_size_constraints", [](platform::Runtime& rt, const std::string& w, const platform::SizeConstraints& c) {
+              rt.set_window_size_constraints(w, c);
+            }),
         setter<platform::PositionValue>("set_position",
                                         [](platform::Runtime& rt, const std::string& w, const platform::PositionValue& p) {
                                           rt.set_window_position(w, p);

@@ -141,6 +141,45 @@ Result<ProgressState> read_progress_state(const bj::value& v) {
   return out;
 }
 
+namespace {
+Result<std::optional<platform::PixelValue>> pixel(const bj::value* v) {
+  if (!v || v->is_null()) return std::optional<platform::PixelValue>{};
+  auto variant = variant_of(*v, "a pixel value");
+  if (!variant) return fail(variant.error());
+  const auto [physical, inner] = *variant;
+  if (physical) {
+    auto n = json::decode<std::int32_t>(*inner);
+    if (!n) return fail(n.error());
+    return std::optional<platform::PixelValue>(platform::PixelValue{true, static_cast<double>(*n)});
+  }
+  auto n = json::decode<double>(*inner);
+  if (!n) return fail(n.error());
+  return std::optional<platform::PixelValue>(platform::PixelValue{false, *n});
+}
+}  // namespace
+
+Result<platform::SizeConstraints> read_size_constraints(const bj::value& v) {
+  static constexpr std::string_view kKeys[] = {"minWidth", "minHeight", "maxWidth", "maxHeight"};
+  const bj::value* parts[4] = {};
+  if (v.is_object()) {
+    for (int i = 0; i < 4; ++i) parts[i] = v.get_object().if_contains(kKeys[i]);
+  } else if (v.is_array()) {
+    const auto& a = v.get_array();
+    if (a.size() > 4) return fail(json::invalid_length(a.size(), "a record of 4 fields"));
+    for (std::size_t i = 0; i < a.size(); ++i) parts[i] = &a[i];
+  } else {
+    return fail(json::invalid_type(v, "size constraints"));
+  }
+  platform::SizeConstraints out;
+  std::optional<platform::PixelValue>* slots[4] = {&out.min_width, &out.min_height, &out.max_width, &out.max_height};
+  for (int i = 0; i < 4; ++i) {
+    auto p = pixel(parts[i]);
+    if (!p) return fail(p.error());
+    *slots[i] = *p;
+  }
+  return out;
+}
+
 Result<Attention> read_attention(const bj::value& v) {
   if (!v.is_object()) return fail(json::invalid_type(v, "an attention request"));
   const bj::value* type = v.get_object().if_contains("type");

@@ -13,6 +13,10 @@ Result<platform::PositionValue> read_position(const boost::json::value& v);
 // {"Physical": {"width": u32, "height": u32}} or {"Logical": {"width": f64, "height": f64}}.
 Result<platform::SizeValue> read_size(const boost::json::value& v);
 
+// Size constraints: minWidth, minHeight, maxWidth, maxHeight, each null or a pixel value
+// ({"Physical": i32} or {"Logical": number}); or the four in an array, in that order.
+Result<platform::SizeConstraints> read_size_constraints(const boost::json::value& v);
+
 // An attention request: {"type": "Critical"} or {"type": "Informational"} (no other key is read).
 struct Attention {
   bool critical = false;
@@ -81,6 +85,12 @@ struct halyx::json::Decoder<halyx::window_values::ThemeName> {
   static halyx::Result<halyx::window_values::ThemeName> decode(const boost::json::value& v) {
     if (!v.is_string()) return halyx::fail(halyx::json::invalid_type(v, "a theme name"));
     return halyx::window_values::ThemeName{halyx::config::parse_theme(v.get_string())};
+  }
+};
+template <>
+struct halyx::json::Decoder<halyx::platform::SizeConstraints> {
+  static halyx::Result<halyx::platform::SizeConstraints> decode(const boost::json::value& v) {
+    return halyx::window_values::read_size_constraints(v);
   }
 };
 template <>
