@@ -16,6 +16,16 @@ std::optional<int> limit(const std::optional<double>& v) {
 
 }  // namespace
 
+int logical_pixels(double value, bool physical, int scale_factor) {
+  const double v = physical ? value / std::max(scale_factor, 1) : value;
+  if (!(v == v)) return 0;  // not a number
+  return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
+std::int64_t physical_pixels(int logical, int scale_factor) {
+  return static_cast<std::int64_t>(logical) * std::max(scale_factor, 1);
+}
+
 Point requested_position(const WindowConfig& c) { return Point{c.x ? coordinate(*c.x) : 0, c.y ? coordinate(*c.y) : 0}; }
 
 WindowPlacement place_window(const WindowConfig& c, const Rect& area) {

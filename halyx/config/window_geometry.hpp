@@ -1,6 +1,7 @@
 #pragma once
 // Where a new window goes and how large it is: a pure function of its record and the work area of
 // the monitor it opens on, so every rule (limits, centring, overflow) is testable without a display.
+#include <cstdint>
 #include <optional>
 
 #include "halyx/config/window_config.hpp"
@@ -20,6 +21,13 @@ struct WindowPlacement {
   std::optional<int> min_width, min_height, max_width, max_height;
   friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
+
+// A length a page gives for a window, in the toolkit's logical pixels: physical pixels are divided by
+// the window's scale factor, logical points are taken as they are; rounded to the nearest pixel and
+// bounded, so that no value can overflow what the toolkit takes.
+int logical_pixels(double value, bool physical, int scale_factor);
+// A length the toolkit reports (logical pixels), in physical pixels.
+std::int64_t physical_pixels(int logical, int scale_factor);
 
 // The point whose monitor the window opens on: the record's position, or the origin.
 struct Point {

@@ -3,6 +3,8 @@
 
 #include "halyx/config/window_geometry.hpp"
 
+#include <limits>
+
 using namespace halyx::config;
 
 namespace {
@@ -86,4 +88,23 @@ TEST(WindowGeometry, SizeLimitsCentringAndOverflow) {
   EXPECT_EQ(q.min_width, 1100);
   EXPECT_EQ(q.min_height, 700);
   EXPECT_FALSE(q.max_width);
+}
+
+TEST(WindowGeometry, PhysicalAndLogicalPixelsAtScaleOneAndTwo) {
+  struct Case {
+    double value;
+    bool physical;
+    int scale;
+    int logical;
+  } cases[] = {
+      {800, true, 1, 800},   {800, true, 2, 400},   {801, true, 2, 401},  // 400.5 rounds away from zero
+      {800, false, 2, 800},  {10.4, false, 1, 10},  {-7, true, 2, -4},
+      {1e300, true, 1, 1000000000}, {-1e300, false, 2, -1000000000}, {5, true, 0, 5},  // bounded; no scale is 1
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(logical_pixels(c.value, c.physical, c.scale), c.logical) << c.value << " " << c.physical << " " << c.scale;
+  }
+  EXPECT_EQ(logical_pixels(std::numeric_limits<double>::quiet_NaN(), true, 1), 0);
+  EXPECT_EQ(physical_pixels(1400, 2), 2800);
+  EXPECT_EQ(physical_pixels(1400, 1), 1400);
 }

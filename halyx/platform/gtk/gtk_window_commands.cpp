@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "halyx/config/window_geometry.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 
@@ -10,10 +11,7 @@ namespace halyx::platform::gtk {
 namespace {
 
 // Logical pixels (what GTK takes) of a value given in either unit.
-int logical(double value, bool physical, int scale) {
-  const double v = physical ? value / std::max(scale, 1) : value;
-  return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
-}
+int logical(double value, bool physical, int scale) { return config::logical_pixels(value, physical, scale); }
 
 }  // namespace
 
