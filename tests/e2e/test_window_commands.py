@@ -182,6 +182,20 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_shadow", {"label": "gone", "value": True}, {"err": "window not found"}),
         ], binary=CONFIG["bridge_app"])
 
+    def test_sizes_and_positions_beyond_what_the_display_takes_are_bounded(self):
+        ok = {"ok": None}
+        huge = 1e9
+        app, results = self.check_rows([
+            ("plugin:window|set_size", {"value": {"Logical": {"width": huge, "height": 65536}}}, ok),
+            ("plugin:window|set_min_size", {"value": {"Physical": {"width": 4000000000, "height": 1}}}, ok),
+            ("plugin:window|set_size_constraints", {"value": {"maxWidth": {"Logical": -huge}}}, ok),
+            ("plugin:window|set_position", {"value": {"Logical": {"x": -huge, "y": huge}}}, ok),
+            ("plugin:window|set_cursor_position", {"value": {"Physical": {"x": 2147483647, "y": -2147483648}}}, ok),
+            ("plugin:window|inner_size", None,
+             lambda r: 1 <= r["ok"]["width"] <= 32767 and 1 <= r["ok"]["height"] <= 32767),
+        ], binary=CONFIG["bridge_app"])
+        self.assertIsNone(app.proc.poll())  # still running
+
     def test_actions_take_effect(self):
         self.serve_root("window_actions.html")
         app = self.launch(binary=CONFIG["bridge_app"])

@@ -50,8 +50,11 @@ struct WindowHost {
   bool always_on_top = false;
   // The pointer over the window, and the background colour's style.
   std::string cursor = "default";
-  bool cursor_visible = true;
+  bool cursor_visible = true, ignore_cursor_events = false;
+  // The style that paints the window's background colour (from the record or a command), and
+  // whether the window is transparent (its default background is clear).
   GObjectPtr<GtkCssProvider> background;
+  bool transparent = false;
   // The size limits in logical pixels (nothing: none on that side).
   std::optional<std::pair<int, int>> min_size, max_size;
   // Hidden by hiding the application (and shown again by showing it).
@@ -146,7 +149,7 @@ class GtkRuntime final : public Runtime {
   // ---- gtk_windows.cpp ----
   // A toplevel for the record, placed and flagged as it says, not yet shown.
   GObjectPtr<GtkWidget> make_window(const config::WindowConfig& config, GtkWindow* parent, const config::Image& icon,
-                                    WebKitWebView* webview);
+                                    WebKitWebView* webview, GObjectPtr<GtkCssProvider>& background);
   void connect_window_events(GtkWidget* window);
 
   // ---- gtk_app.cpp: the appearance in effect ----
@@ -167,6 +170,8 @@ class GtkRuntime final : public Runtime {
   void apply_size_limits(WindowHost& host);
   // Tells the window manager which of its buttons and actions the window allows.
   void update_wm_functions(WindowHost& host);
+  // The cursor and whether pointer events pass through, as asked (again once the window is realised).
+  void apply_pointer_settings(WindowHost& host);
   static void on_realize(GtkWidget* window, GtkRuntime* self);
 
   // ---- gtk_runtime.cpp ----

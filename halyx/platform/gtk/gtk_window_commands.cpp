@@ -10,8 +10,12 @@
 namespace halyx::platform::gtk {
 namespace {
 
-// Logical pixels (what GTK takes) of a value given in either unit.
-int logical(double value, bool physical, int scale) { return config::logical_pixels(value, physical, scale); }
+// Logical pixels (what GTK takes) of a value given in either unit. X keeps 16 bits of a coordinate
+// or size: larger values would be refused by the display server, which ends a GTK program.
+int logical(double value, bool physical, int scale) {
+  return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
+}
+int logical_size(double value, bool physical, int scale) { return std::max(1, logical(value, physical, scale)); }
 
 }  // namespace
 
@@ -22,7 +26,11 @@ WindowHost* GtkRuntime::window_host(const std::string& label) {
 }
 
 void GtkRuntime::on_realize(GtkWidget* window, GtkRuntime* rt) {
-  if (WindowHost* host = rt->host_of(window)) rt->update_wm_functions(*host);
+  WindowHost* host = rt->host_of(window);
+  if (!host) return;
+  // What was asked for before the window existed on the display.
+  rt->update_wm_functions(*host);
+  rt->apply_pointer_settings(*host);
 }
 
 void GtkRuntime::update_wm_functions(WindowHost& host) {
@@ -61,8 +69,8 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
   WindowHost* host = window_host(label);
   if (!host) return;
   const int scale = gtk_widget_get_scale_factor(host->window.get());
-  const int width = std::max(1, logical(size.width, size.physical, scale));
-  const int height = std::max(1, logical(size.height, size.physical, scale));
+  const int width = logical_size(size.width, size.physical, scale);
+  const int height = logical_size(size.height, size.physical, scale);
   GtkWindow* w = GTK_WINDOW(host->window.get());
   if (!gtk_window_get_resizable(w)) {
     // A fixed-size window takes the size of its content.
@@ -85,7 +93,7 @@ void GtkRuntime::set_window_size_limit(const std::string& label, bool maximum, c
   std::optional<std::pair<int, int>> limit;
   if (size) {
     const int scale = gtk_widget_get_scale_factor(host->window.get());
-    limit = {{std::max(0, logical(size->width, size->physical, scale)), std::max(0, logical(size->height, size->physical, scale))}};
+    limit = {{logical_size(size->width, size->physical, scale), logical_size(size->height, size->physical, scale)}};
   }
   (maximum ? host->max_size : host->min_size) = limit;
   apply_size_limits(*host);
@@ -96,7 +104,7 @@ void GtkRuntime::set_window_size_constraints(const std::string& label, const Siz
   if (!host) return;
   const int scale = gtk_widget_get_scale_factor(host->window.get());
   const auto px = [scale](const std::optional<PixelValue>& v, int absent) {
-    return v ? std::max(0, logical(v->value, v->physical, scale)) : absent;
+    return v ? logical_size(v->value, v->physical, scale) : absent;
   };
   host->min_size.reset();
   host->max_size.reset();
@@ -112,6 +120,8 @@ void GtkRuntime::set_window_flag(const std::string& label, WindowFlag flag, bool
   const gboolean value = on ? TRUE : FALSE;
   switch (flag) {
     case WindowFlag::Resizable:
+      // A fixed-size window held its content at its size; a resizable one lets the content follow.
+      if (on) gtk_widget_set_size_request(GTK_WIDGET(host->webview.get()), -1, -1);
       gtk_window_set_resizable(w, value);
       break;
     case WindowFlag::Decorations: gtk_window_set_decorated(w, value); break;
@@ -171,7 +181,12 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
       gtk_widget_hide(widget);
       break;
     case WindowAction::Focus: gtk_window_present(w); break;
-    case WindowAction::Close: gtk_window_close(w); break;  // the close request: a page may keep it open
+    case WindowAction::Close:
+      // The close request (a page may keep the window open); GTK sends none for a window that was
+      // never shown, so the request is made directly then.
+      if (gtk_widget_get_realized(widget)) gtk_window_close(w);
+      else on_delete_event(widget, nullptr, this);
+      break;
     case WindowAction::Destroy: gtk_widget_destroy(widget); break;
   }
 }
@@ -216,43 +231,44 @@ void GtkRuntime::set_cursor_position(const std::string& label, const PositionVal
                   y + logical(position.y, position.physical, scale));
 }
 
-namespace {
-void apply_cursor(WindowHost& host) {
-  // On the web view's own surface as well as the window's: the page area is the web view's.
+void GtkRuntime::apply_pointer_settings(WindowHost& host) {
+  // The cursor on the web view's own surface as well as the window's: the page area is the web view's.
   GdkDisplay* display = gdk_display_get_default();
   auto cursor = GObjectPtr<GdkCursor>::adopt(
       gdk_cursor_new_from_name(display, host.cursor_visible ? host.cursor.c_str() : "none"));
   for (GtkWidget* w : {host.window.get(), GTK_WIDGET(host.webview.get())}) {
     if (GdkWindow* gdk = gtk_widget_get_window(w)) gdk_window_set_cursor(gdk, cursor.get());
   }
-}
-}  // namespace
-
-void GtkRuntime::set_window_cursor(const std::string& label, const std::string& css_name) {
-  if (WindowHost* host = window_host(label)) {
-    host->cursor = css_name;
-    apply_cursor(*host);
-  }
-}
-
-void GtkRuntime::set_cursor_visible(const std::string& label, bool visible) {
-  if (WindowHost* host = window_host(label)) {
-    host->cursor_visible = visible;
-    apply_cursor(*host);
-  }
-}
-
-void GtkRuntime::set_ignore_cursor_events(const std::string& label, bool ignore) {
-  WindowHost* host = window_host(label);
-  GdkWindow* gdk = host ? gtk_widget_get_window(host->window.get()) : nullptr;
-  if (!gdk) return;
-  if (ignore) {
+  GdkWindow* gdk = gtk_widget_get_window(host.window.get());
+  if (!gdk) return;  // applied again once the window is realised
+  if (host.ignore_cursor_events) {
     // An empty input shape: the pointer's events go to whatever lies below the window.
     cairo_region_t* empty = cairo_region_create();
     gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
     cairo_region_destroy(empty);
   } else {
     gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+  }
+}
+
+void GtkRuntime::set_window_cursor(const std::string& label, const std::string& css_name) {
+  if (WindowHost* host = window_host(label)) {
+    host->cursor = css_name;
+    apply_pointer_settings(*host);
+  }
+}
+
+void GtkRuntime::set_cursor_visible(const std::string& label, bool visible) {
+  if (WindowHost* host = window_host(label)) {
+    host->cursor_visible = visible;
+    apply_pointer_settings(*host);
+  }
+}
+
+void GtkRuntime::set_ignore_cursor_events(const std::string& label, bool ignore) {
+  if (WindowHost* host = window_host(label)) {
+    host->ignore_cursor_events = ignore;
+    apply_pointer_settings(*host);
   }
 }
 
@@ -263,9 +279,9 @@ void GtkRuntime::set_window_background(const std::string& label, const std::opti
   if (host->background) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(host->background.get()));
   host->background.reset();
   if (!color) {
-    // The default: white behind the page.
-    const GdkRGBA white{1, 1, 1, 1};
-    webkit_web_view_set_background_color(host->webview.get(), &white);
+    // The default: white behind the page, clear for a transparent window.
+    const GdkRGBA fallback = host->transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{1, 1, 1, 1};
+    webkit_web_view_set_background_color(host->webview.get(), &fallback);
     return;
   }
   const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
@@ -283,7 +299,8 @@ void GtkRuntime::begin_window_drag(const std::string& label, std::optional<int> 
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return;
+  // Only a window on the screen can be dragged.
+  if (!pointer || !gtk_widget_get_visible(host->window.get())) return;
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   GtkWindow* w = GTK_WINDOW(host->window.get());

@@ -84,7 +84,8 @@ void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
 }  // namespace
 
 GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, GtkWindow* parent,
-                                              const config::Image& icon, WebKitWebView* webview) {
+                                              const config::Image& icon, WebKitWebView* webview,
+                                              GObjectPtr<GtkCssProvider>& background) {
   // GTK owns a toplevel until it is destroyed; we hold a reference of our own beside it.
   auto window = GObjectPtr<GtkWidget>::ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   GtkWindow* w = GTK_WINDOW(window.get());
@@ -133,6 +134,7 @@ GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, Gtk
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(window.get()), GTK_STYLE_PROVIDER(css.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    background = css;  // a later colour replaces it
   }
 
   connect<&GtkRuntime::on_realize>(window.get(), "realize", this, G_CONNECT_AFTER);
@@ -179,7 +181,8 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
 
   auto host = std::make_unique<WindowHost>();
   host->label = c.label;
-  host->window = make_window(c, parent, request.icon, webview->get());
+  host->window = make_window(c, parent, request.icon, webview->get(), host->background);
+  host->transparent = c.transparent;
   host->webview = std::move(*webview);
   host->context_key = context_key(c, data_dir_of(c));
   host->maximizable = c.maximizable;
@@ -247,8 +250,12 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   const int scale = gtk_widget_get_scale_factor(widget);
   s.scale_factor = scale;
   // Physical pixels: GDK's logical ones times the window's scale factor.
-  const auto physical = [scale](int v) { return static_cast<std::int32_t>(v * scale); };
-  const auto extent = [scale](int v) { return static_cast<std::uint32_t>(std::max(0, v) * scale); };
+  const auto physical = [scale](int v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(config::physical_pixels(v, scale), INT32_MIN, INT32_MAX));
+  };
+  const auto extent = [scale](int v) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(config::physical_pixels(std::max(0, v), scale), 0, UINT32_MAX));
+  };
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
     int x = 0, y = 0;
     gdk_window_get_origin(gdk, &x, &y);
