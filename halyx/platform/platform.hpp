@@ -245,6 +245,15 @@ class Runtime {
   // Starts moving the window with the pointer (no edge), or resizing it from an edge or corner
   // (0 east, 1 north, 2 north-east, 3 north-west, 4 south, 5 south-east, 6 south-west, 7 west).
   virtual void begin_window_drag(const std::string& label, std::optional<int> edge) = 0;
+  // Main thread only. A web view's place in its window's content area and its size, in physical
+  // pixels; nothing when there is no such web view.
+  struct WebviewBounds {
+    PhysicalPosition position;
+    PhysicalSize size;
+  };
+  virtual std::optional<WebviewBounds> webview_bounds(const std::string& webview_label) = 0;
+  // Main thread only. The page zoom factor (1 is 100 %).
+  virtual void set_webview_zoom(const std::string& webview_label, double zoom) = 0;
   // Main thread only. The pointer's position on the desktop, in physical pixels.
   virtual std::pair<double, double> cursor_position() = 0;
 

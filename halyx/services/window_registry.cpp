@@ -45,6 +45,13 @@ std::vector<std::string> WindowRegistry::labels() const {
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> WindowRegistry::webview_list() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [label, info] : webviews_) out.emplace_back(info.window_label, label);
+  return out;
+}
+
 std::optional<WebviewInfo> WindowRegistry::webview(const std::string& label) const {
   std::lock_guard lock(mu_);
   auto it = webviews_.find(label);

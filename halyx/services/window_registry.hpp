@@ -36,6 +36,8 @@ class WindowRegistry final : public bridge::WebviewDirectory {
   // A new document committed in the web view: its document number, or nothing when it is unknown.
   std::optional<std::uint64_t> next_document(const std::string& webview_label);
   std::vector<std::string> labels() const;
+  // Every web view as (window label, web view label).
+  std::vector<std::pair<std::string, std::string>> webview_list() const;
 
   std::optional<WebviewInfo> webview(const std::string& label) const;
   std::optional<bridge::WebviewPlace> find_webview(const std::string& label) const override;

@@ -85,6 +85,21 @@ class WindowGetters(E2ETestCase):
         self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
 
 
+class WebviewGetters(E2ETestCase):
+    def test_the_main_web_view_fills_its_window(self):
+        app, results = self.run_rows([
+            ("plugin:webview|get_all_webviews", None),
+            ("plugin:webview|webview_position", None),
+            ("plugin:webview|webview_size", {"label": "main"}),
+            ("plugin:webview|webview_size", {"label": "gone"}),
+        ])
+        info = app.window(title="Quorvane").info()
+        self.assertEqual(results[0], {"ok": [{"window_label": "main", "label": "main"}]})
+        self.assertEqual(results[1], {"ok": {"x": 0, "y": 0}})
+        self.assertEqual(results[2], {"ok": {"width": info["width"], "height": info["height"]}})
+        self.assertEqual(results[3], {"err": "webview not found"})
+
+
 class WindowSetters(E2ETestCase):
     """The setters and actions, through a test build whose access table grants them."""
 

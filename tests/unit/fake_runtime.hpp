@@ -30,6 +30,8 @@ class FakeRuntime : public platform::Runtime {
   std::optional<platform::MonitorInfo> window_monitor(const std::string&) override { return std::nullopt; }
   std::optional<platform::MonitorInfo> monitor_at(double, double) override { return std::nullopt; }
   std::pair<double, double> cursor_position() override { return {0, 0}; }
+  std::optional<WebviewBounds> webview_bounds(const std::string&) override { return std::nullopt; }
+  void set_webview_zoom(const std::string&, double) override {}
   void set_window_maximized(const std::string&, bool) override {}
   void set_window_title(const std::string&, const std::string&) override {}
   void set_window_size(const std::string&, const platform::SizeValue&) override {}

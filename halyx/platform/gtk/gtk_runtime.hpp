@@ -87,6 +87,8 @@ class GtkRuntime final : public Runtime {
   std::optional<MonitorInfo> window_monitor(const std::string& label) override;
   std::optional<MonitorInfo> monitor_at(double x, double y) override;
   std::pair<double, double> cursor_position() override;
+  std::optional<WebviewBounds> webview_bounds(const std::string& webview_label) override;
+  void set_webview_zoom(const std::string& webview_label, double zoom) override;
   void set_window_maximized(const std::string& label, bool maximized) override;
   void set_window_title(const std::string& label, const std::string& title) override;
   void set_window_size(const std::string& label, const SizeValue& size) override;

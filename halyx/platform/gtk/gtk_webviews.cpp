@@ -1,5 +1,6 @@
 // Web views on GTK: settings from the record, the bridge's own plumbing, the scripts every document
 // receives, and script evaluation held until the first page commits.
+#include <algorithm>
 #include <cassert>
 #include <string_view>
 
@@ -103,6 +104,28 @@ bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::st
   }
   run_script(host->webview.get(), script);
   return true;
+}
+
+std::optional<Runtime::WebviewBounds> GtkRuntime::webview_bounds(const std::string& webview_label) {
+  assert(is_main_thread());
+  WindowHost* host = host_by_webview_label(webview_label);
+  if (!host) return std::nullopt;
+  GtkWidget* view = GTK_WIDGET(host->webview.get());
+  GtkAllocation a{};
+  gtk_widget_get_allocation(view, &a);
+  const std::int64_t scale = gtk_widget_get_scale_factor(view);
+  // Relative to the window's content area: the window's own allocation starts at its origin.
+  int x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(view, host->window.get(), 0, 0, &x, &y)) x = y = 0;
+  WebviewBounds b;
+  b.position = {static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
+  b.size = {static_cast<std::uint32_t>(std::max(0, a.width) * scale), static_cast<std::uint32_t>(std::max(0, a.height) * scale)};
+  return b;
+}
+
+void GtkRuntime::set_webview_zoom(const std::string& webview_label, double zoom) {
+  assert(is_main_thread());
+  if (WindowHost* host = host_by_webview_label(webview_label)) webkit_web_view_set_zoom_level(host->webview.get(), zoom);
 }
 
 }  // namespace halyx::platform::gtk
