@@ -284,12 +284,13 @@ class WindowPlugin final : public Plugin {
         // Asks whether the window is maximised (one request), then queues the opposite.
         command("toggle_maximize", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
-                  auto state = state_of(call, label);
+                  auto window = target_window(call, label);
+                  if (!window) return error_text(window.error());
+                  auto state = call.app.main().run([&](platform::Runtime& rt) { return rt.window_state(*window); });
                   if (!state) return error_text(state.error());
-                  const bool maximize = !state->maximized;
-                  const std::string w = label && !label->empty() ? *label : call.window_label;
-                  return outcome(call.app.main().queue(
-                      [w, maximize](platform::Runtime& rt) { rt.set_window_maximized(w, maximize); }));
+                  return outcome(call.app.main().queue([w = *window, maximize = !state->maximized](platform::Runtime& rt) {
+                    rt.set_window_maximized(w, maximize);
+                  }));
                 }),
         // The double-click action of drag regions: three separate questions, then at most one change.
         command("internal_toggle_maximize", {"label"},

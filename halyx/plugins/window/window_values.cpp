@@ -47,32 +47,33 @@ Result<std::pair<bool, const bj::value*>> variant_of(const bj::value& v, std::st
 
 }  // namespace
 
-Result<platform::PositionValue> read_position(const bj::value& v) {
-  auto variant = variant_of(v, "a position");
+namespace {
+
+// A position or size value: Physical holds integers of type `PhysicalField`, Logical numbers.
+template <class Value, class PhysicalField>
+Result<Value> read_two_field_value(const bj::value& v, std::string_view what, std::string_view first,
+                                   std::string_view second) {
+  auto variant = variant_of(v, what);
   if (!variant) return fail(variant.error());
   const auto [physical, inner] = *variant;
   if (physical) {
-    auto xy = two_fields<std::int32_t>(*inner, "x", "y");
-    if (!xy) return fail(xy.error());
-    return platform::PositionValue{true, static_cast<double>(xy->first), static_cast<double>(xy->second)};
+    auto fields = two_fields<PhysicalField>(*inner, first, second);
+    if (!fields) return fail(fields.error());
+    return Value{true, static_cast<double>(fields->first), static_cast<double>(fields->second)};
   }
-  auto xy = two_fields<double>(*inner, "x", "y");
-  if (!xy) return fail(xy.error());
-  return platform::PositionValue{false, xy->first, xy->second};
+  auto fields = two_fields<double>(*inner, first, second);
+  if (!fields) return fail(fields.error());
+  return Value{false, fields->first, fields->second};
+}
+
+}  // namespace
+
+Result<platform::PositionValue> read_position(const bj::value& v) {
+  return read_two_field_value<platform::PositionValue, std::int32_t>(v, "a position", "x", "y");
 }
 
 Result<platform::SizeValue> read_size(const bj::value& v) {
-  auto variant = variant_of(v, "a size");
-  if (!variant) return fail(variant.error());
-  const auto [physical, inner] = *variant;
-  if (physical) {
-    auto wh = two_fields<std::uint32_t>(*inner, "width", "height");
-    if (!wh) return fail(wh.error());
-    return platform::SizeValue{true, static_cast<double>(wh->first), static_cast<double>(wh->second)};
-  }
-  auto wh = two_fields<double>(*inner, "width", "height");
-  if (!wh) return fail(wh.error());
-  return platform::SizeValue{false, wh->first, wh->second};
+  return read_two_field_value<platform::SizeValue, std::uint32_t>(v, "a size", "width", "height");
 }
 
 std::string_view cursor_for(std::string_view name) {
