@@ -118,3 +118,10 @@ Theme parse_theme(std::string_view text);
 TitleBarStyle parse_title_bar_style(std::string_view text);
 
 }  // namespace halyx::config
+
+template <>
+struct halyx::json::Decoder<halyx::config::WindowConfig> {
+  static halyx::Result<halyx::config::WindowConfig> decode(const boost::json::value& v) {
+    return halyx::config::parse_window_config(v);
+  }
+};

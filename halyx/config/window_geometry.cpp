@@ -69,4 +69,21 @@ WindowPlacement place_window(const WindowConfig& c, const Rect& area) {
   return p;
 }
 
+Rect webview_rect(const WebviewLayout& layout, int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (layout.fills) return Rect{0, 0, width, height};
+  if (!layout.fractions) return layout.rect;
+  const auto& f = *layout.fractions;
+  const auto scaled = [](double fraction, int length) {
+    return static_cast<int>(std::clamp(std::lround(fraction * length), -32767L, 32767L));
+  };
+  return Rect{scaled(f[0], width), scaled(f[1], height), std::max(0, scaled(f[2], width)), std::max(0, scaled(f[3], height))};
+}
+
+std::array<double, 4> area_fractions(const Rect& rect, int width, int height) {
+  const auto part = [](int v, int length) { return length > 0 ? static_cast<double>(v) / length : 0.0; };
+  return {part(rect.x, width), part(rect.y, height), part(rect.width, width), part(rect.height, height)};
+}
+
 }  // namespace halyx::config

@@ -1,6 +1,7 @@
 #pragma once
 // Where a new window goes and how large it is: a pure function of its record and the work area of
 // the monitor it opens on, so every rule (limits, centring, overflow) is testable without a display.
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -39,5 +40,17 @@ Point requested_position(const WindowConfig& record);
 // is centred in the work area; with overflow prevention the window is shrunk and moved to stay
 // inside the work area less the margin. Negative numbers count as 0.
 WindowPlacement place_window(const WindowConfig& record, const Rect& work_area);
+
+// Where a web view sits in its window's content area: filling it, at a fixed rectangle, or (with
+// auto-resize) at the same fractions of the area whatever its size.
+struct WebviewLayout {
+  bool fills = true;
+  Rect rect;
+  std::optional<std::array<double, 4>> fractions;  // x, y, width, height
+};
+// The web view's rectangle in a content area of this size.
+Rect webview_rect(const WebviewLayout& layout, int width, int height);
+// A rectangle as fractions of a content area of this size (an empty side gives 0).
+std::array<double, 4> area_fractions(const Rect& rect, int width, int height);
 
 }  // namespace halyx::config

@@ -23,12 +23,18 @@ struct UserScript {
   bool main_frame_only = true;
 };
 
-// One native window with its web view, built from a window record.
-struct WindowRequest {
-  config::WindowConfig config;   // label, title, geometry and every other key
-  std::string url;               // the resolved address the web view loads
+// The web view that fills a window built with one: it carries the window's label.
+struct WebviewContent {
+  std::string url;  // the resolved address the web view loads
   std::vector<UserScript> scripts;
-  config::Image icon;            // the window's icon (the default icon when the record has none)
+};
+
+// One native window built from a window record, with its web view or (for a window that receives
+// web views later) without one.
+struct WindowRequest {
+  config::WindowConfig config;  // label, title, geometry and every other key
+  config::Image icon;           // the window's icon (the default icon when the record has none)
+  std::optional<WebviewContent> webview;
 };
 
 // Answers one custom-scheme request. Safe from any thread; only the first response counts. A
@@ -126,6 +132,9 @@ enum class WindowFlag {
 // What the window actions do.
 enum class WindowAction { Center, Maximize, Unmaximize, Minimize, Unminimize, Show, Hide, Focus, Close, Destroy };
 
+// What the web view actions do.
+enum class WebviewAction { Focus, Show, Hide, Close, Print, ClearBrowsingData };
+
 // One display, in physical pixels of the desktop.
 struct MonitorInfo {
   std::optional<std::string> name;
@@ -192,7 +201,7 @@ class Runtime {
   // The system's own quit requests (on Linux, SIGTERM, SIGINT and SIGHUP) take this path too.
   virtual void quit() = 0;
 
-  // Main thread only. Creates the window and its web view and shows it as the record says.
+  // Main thread only. Creates the window (and its web view, when asked) and shows it as the record says.
   virtual Status create_window(const WindowRequest& request) = 0;
 
   // Main thread only. Destroys the window at once, without asking anybody.
@@ -252,8 +261,23 @@ class Runtime {
     PhysicalSize size;
   };
   virtual std::optional<WebviewBounds> webview_bounds(const std::string& webview_label) = 0;
-  // Main thread only. The page zoom factor (1 is 100 %).
+  // Main thread only. The web view setters and actions; a web view that is gone is passed over.
+  // The page zoom factor (1 is 100 %).
   virtual void set_webview_zoom(const std::string& webview_label, double zoom) = 0;
+  // Places the web view in its window's content area, or sizes it; from then on it keeps that place
+  // and size instead of filling the window.
+  virtual void set_webview_position(const std::string& webview_label, const PositionValue& position) = 0;
+  virtual void set_webview_size(const std::string& webview_label, const SizeValue& size) = 0;
+  // On: the web view's place and size become fractions of the content area, kept as the window is
+  // resized. Off: it keeps its place and size.
+  virtual void set_webview_auto_resize(const std::string& webview_label, bool on) = 0;
+  // The colour behind the page; nothing restores the default.
+  virtual void set_webview_background(const std::string& webview_label, const std::optional<config::Color>& color) = 0;
+  // Focus gives the web view the keyboard focus; Print opens the print dialog for its page;
+  // ClearBrowsingData deletes all website data of its data store; Close destroys it (its window stays).
+  virtual void webview_action(const std::string& webview_label, WebviewAction action) = 0;
+  // Moves the web view into another window, keeping its place and size there.
+  virtual void reparent_webview(const std::string& webview_label, const std::string& window_label) = 0;
   // Main thread only. The pointer's position on the desktop, in physical pixels.
   virtual std::pair<double, double> cursor_position() = 0;
 

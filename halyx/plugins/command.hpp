@@ -49,6 +49,11 @@ inline Outcome outcome(const Status& st) {
   if (!st) return error_text(st.error());
   return boost::json::value(nullptr);
 }
+// null when a step run on the main thread was reached and succeeded; the first error's text otherwise.
+inline Outcome outcome(const Result<Status>& r) {
+  if (!r) return error_text(r.error());
+  return outcome(*r);
+}
 // The value on success (as JSON), the error's text otherwise.
 template <class T>
 Outcome outcome(Result<T> r) {

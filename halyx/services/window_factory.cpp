@@ -16,11 +16,26 @@ constexpr std::string_view kInvalidLabelText =
     "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
 constexpr std::string_view kDataUrlText = "data URLs are not supported without the `webview-data-url` feature.";
 
-Status WindowFactory::create(const config::WindowConfig& record, std::vector<platform::UserScript> extra_scripts) {
+Result<platform::Runtime*> WindowFactory::check(const config::WindowConfig& record, bool with_webview) const {
   platform::Runtime* runtime = main_.runtime();
   if (!runtime) return fail(std::string(kMainThreadUnreachable));
   if (!is_valid_label(record.label)) return fail(std::string(kInvalidLabelText));
   if (windows_.contains(record.label)) return fail("a window with label `" + record.label + "` already exists");
+  if (with_webview && windows_.webview(record.label)) {
+    return fail("a webview with label `" + record.label + "` already exists");
+  }
+  return runtime;
+}
+
+void WindowFactory::announce(const std::string& label, bool with_webview) {
+  const std::string label_json = boost::json::serialize(boost::json::value{{"label", label}});
+  (void)events_.emit_all("halyx://window-created", label_json);
+  if (with_webview) (void)events_.emit_all("halyx://webview-created", label_json);
+}
+
+Status WindowFactory::create(const config::WindowConfig& record, std::vector<platform::UserScript> extra_scripts) {
+  auto runtime = check(record, true);
+  if (!runtime) return fail(std::move(runtime.error()));
 
   auto url = config::resolve_webview_url(record.url, context_.config.build.web_address);
   if (!url) return fail(std::move(url.error()));
@@ -31,20 +46,34 @@ Status WindowFactory::create(const config::WindowConfig& record, std::vector<pla
 
   platform::WindowRequest request;
   request.config = record;
-  request.url = std::move(*url);
-  request.scripts = bridge::bootstrap_scripts(
-      bootstrap_, bridge::WebviewScripts{record.label, record.label, record.zoom_hotkeys_enabled, std::move(extra_scripts)});
   request.icon = context_.default_window_icon;
+  request.webview = platform::WebviewContent{
+      *url, bridge::bootstrap_scripts(bootstrap_, bridge::WebviewScripts{record.label, record.label,
+                                                                         record.zoom_hotkeys_enabled,
+                                                                         std::move(extra_scripts)})};
 
   // Registered first, so that a request of the new web view finds it.
-  windows_.add(record.label, record.label, bridge::window_origin(request.url));
-  if (auto st = runtime->create_window(request); !st) {
+  windows_.add(record.label, record.label, bridge::window_origin(*url));
+  if (auto st = (*runtime)->create_window(request); !st) {
     windows_.remove(record.label);
     return st;
   }
-  const std::string label_json = boost::json::serialize(boost::json::value{{"label", record.label}});
-  (void)events_.emit_all("halyx://window-created", label_json);
-  (void)events_.emit_all("halyx://webview-created", label_json);
+  announce(record.label, true);
+  return {};
+}
+
+Status WindowFactory::create_window_only(const config::WindowConfig& record) {
+  auto runtime = check(record, false);
+  if (!runtime) return fail(std::move(runtime.error()));
+  platform::WindowRequest request;
+  request.config = record;
+  request.icon = context_.default_window_icon;
+  windows_.add_window(record.label);
+  if (auto st = (*runtime)->create_window(request); !st) {
+    windows_.remove(record.label);
+    return st;
+  }
+  announce(record.label, false);
   return {};
 }
 

@@ -23,14 +23,20 @@ class WindowFactory {
   void set_bootstrap(bridge::BootstrapInputs inputs) { bootstrap_ = std::move(inputs); }
 
   // On the main thread: checks the label, resolves the web view's address, gives the window the
-  // default icon, registers it, creates it and announces it.
+  // default icon, registers it, creates it with its web view and announces both.
   Status create(const config::WindowConfig& record, std::vector<platform::UserScript> extra_scripts = {});
+  // On the main thread: a window without a web view (one may be moved into it later), checked,
+  // registered, created and announced like the others.
+  Status create_window_only(const config::WindowConfig& record);
 
  private:
   const Context& context_;
   WindowRegistry& windows_;
   EventBus& events_;
   MainThread& main_;
+  // The checks every new window passes first: the main thread, the label's alphabet, a free label.
+  Result<platform::Runtime*> check(const config::WindowConfig& record, bool with_webview) const;
+  void announce(const std::string& label, bool with_webview);
   bridge::BootstrapInputs bootstrap_;
 };
 

@@ -9,11 +9,45 @@ bool WindowRegistry::contains(const std::string& label) const {
 
 bool WindowRegistry::add(const std::string& window_label, const std::string& webview_label, std::string origin) {
   std::lock_guard lock(mu_);
-  if (!windows_.emplace(window_label, WindowInfo{{webview_label}, std::make_shared<ResourceTable>()}).second) {
-    return false;
-  }
+  if (windows_.count(window_label) || webviews_.count(webview_label)) return false;
+  windows_.emplace(window_label, WindowInfo{{webview_label}, std::make_shared<ResourceTable>(), true});
   webviews_[webview_label] = WebviewInfo{window_label, std::move(origin)};
   return true;
+}
+
+bool WindowRegistry::add_window(const std::string& label) {
+  std::lock_guard lock(mu_);
+  return windows_.emplace(label, WindowInfo{{}, std::make_shared<ResourceTable>(), false}).second;
+}
+
+bool WindowRegistry::is_webview_window(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  auto it = windows_.find(label);
+  return it != windows_.end() && it->second.webview_window;
+}
+
+bool WindowRegistry::remove_webview(const std::string& label) {
+  std::lock_guard lock(mu_);
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return false;
+  if (auto w = windows_.find(it->second.window_label); w != windows_.end()) std::erase(w->second.webviews, label);
+  webviews_.erase(it);
+  return true;
+}
+
+WindowRegistry::Reparent WindowRegistry::reparent(const std::string& webview_label, const std::string& window_label) {
+  std::lock_guard lock(mu_);
+  auto to = windows_.find(window_label);
+  if (to == windows_.end()) return Reparent::NoSuchWindow;
+  auto view = webviews_.find(webview_label);
+  if (view == webviews_.end()) return Reparent::NoSuchWindow;
+  auto from = windows_.find(view->second.window_label);
+  if (to->second.webview_window || (from != windows_.end() && from->second.webview_window)) return Reparent::WebviewWindow;
+  if (from != windows_.end()) std::erase(from->second.webviews, webview_label);
+  to->second.webviews.push_back(webview_label);
+  view->second.window_label = window_label;
+  view->second.content = false;  // it sits beside whatever the window holds
+  return Reparent::Moved;
 }
 
 std::size_t WindowRegistry::remove(const std::string& label) {

@@ -27,8 +27,18 @@ struct WebviewInfo {
 class WindowRegistry final : public bridge::WebviewDirectory {
  public:
   bool contains(const std::string& label) const;
-  // Registers a window with its content web view; false when the label is taken.
+  // Registers a web view window: a window with its content web view under one label; false when the
+  // label is taken by a window or a web view.
   bool add(const std::string& window_label, const std::string& webview_label, std::string origin);
+  // Registers a window without web views; false when the label is taken.
+  bool add_window(const std::string& label);
+  // Whether a window was created together with its web view (and so is no place for another one).
+  bool is_webview_window(const std::string& label) const;
+  // Removes one web view from the records (its window stays); false when there is none.
+  bool remove_webview(const std::string& label);
+  // Moves a web view's record into another window, unless either window is a web view window.
+  enum class Reparent { Moved, NoSuchWindow, WebviewWindow };
+  Reparent reparent(const std::string& webview_label, const std::string& window_label);
   // Removes the window and its web views; returns how many windows remain.
   std::size_t remove(const std::string& label);
   // The labels of a window's web views.
@@ -60,6 +70,7 @@ class WindowRegistry final : public bridge::WebviewDirectory {
   struct WindowInfo {
     std::vector<std::string> webviews;
     std::shared_ptr<ResourceTable> resources;
+    bool webview_window = false;
   };
   std::map<std::string, WindowInfo> windows_;
   std::map<std::string, WebviewInfo> webviews_;

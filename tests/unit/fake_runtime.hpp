@@ -32,6 +32,12 @@ class FakeRuntime : public platform::Runtime {
   std::pair<double, double> cursor_position() override { return {0, 0}; }
   std::optional<WebviewBounds> webview_bounds(const std::string&) override { return std::nullopt; }
   void set_webview_zoom(const std::string&, double) override {}
+  void set_webview_position(const std::string&, const platform::PositionValue&) override {}
+  void set_webview_size(const std::string&, const platform::SizeValue&) override {}
+  void set_webview_auto_resize(const std::string&, bool) override {}
+  void set_webview_background(const std::string&, const std::optional<config::Color>&) override {}
+  void webview_action(const std::string&, platform::WebviewAction) override {}
+  void reparent_webview(const std::string&, const std::string&) override {}
   void set_window_maximized(const std::string&, bool) override {}
   void set_window_title(const std::string&, const std::string&) override {}
   void set_window_size(const std::string&, const platform::SizeValue&) override {}

@@ -86,7 +86,8 @@ void GtkRuntime::on_destroy(GtkWidget* widget, GtkRuntime* rt) {
   WindowHost* host = rt->host_of(widget);
   if (!host) return;
   const std::string label = host->label;
-  // Our references go once GTK has finished destroying the widget.
+  // Our references go once GTK has finished destroying the widgets; the window's web views go with it.
+  for (WebviewHost* view : rt->webviews_in(label)) rt->forget_webview(view->label);
   auto node = rt->windows_.extract(label);
   rt->proxy_->post([held = std::shared_ptr<WindowHost>(std::move(node.mapped()))] {});
   if (rt->handler_) rt->handler_->on_destroyed(label);

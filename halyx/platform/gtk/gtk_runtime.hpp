@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "halyx/config/appearance.hpp"
+#include "halyx/config/window_geometry.hpp"
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
 
@@ -26,12 +28,12 @@ namespace halyx::platform::gtk {
 class GtkProxy;
 struct PendingRequest;
 
-// The native objects of one window: the toplevel and its web view.
-struct WindowHost {
-  WindowHost();
-  ~WindowHost();
+// The native objects of one web view, and what is held for its pages.
+struct WebviewHost {
+  WebviewHost();
+  ~WebviewHost();
   std::string label;
-  GObjectPtr<GtkWidget> window;
+  std::string window_label;  // the window that holds it
   GObjectPtr<WebKitWebView> webview;
   // Scripts asked for before the web view's first page committed; absent once it has.
   std::optional<std::vector<std::string>> pending_scripts = std::vector<std::string>{};
@@ -44,6 +46,20 @@ struct WindowHost {
   std::uint64_t commits = 0;
   std::uint64_t next_arrival = 0, next_delivery = 0;
   std::map<std::uint64_t, std::unique_ptr<PendingRequest>> ready;
+  // The key of the web context the web view uses (see GtkRuntime::web_context).
+  std::string context_key;
+  // Where it sits in its window's content area (logical pixels).
+  config::WebviewLayout layout;
+};
+
+// The native objects of one window: the toplevel, and the layer that holds its web views.
+struct WindowHost {
+  std::string label;
+  GObjectPtr<GtkWidget> window;
+  // The toplevel's child: an overlay whose main child (an empty box) carries the size a fixed-size
+  // window keeps; every web view is placed over it by its WebviewHost's rule.
+  GObjectPtr<GtkWidget> content;
+  GObjectPtr<GtkWidget> filler;
   // What the window manager is told the window allows, and whether it takes input.
   bool maximizable = true, minimizable = true, closable = true, enabled = true;
   // Asked to float above normal windows (GDK does not report the window manager's answer).
@@ -59,8 +75,6 @@ struct WindowHost {
   std::optional<std::pair<int, int>> min_size, max_size;
   // Hidden by hiding the application (and shown again by showing it).
   bool hidden_with_application = false;
-  // The key of the web context the web view uses (see GtkRuntime::web_context).
-  std::string context_key;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
 };
@@ -89,6 +103,12 @@ class GtkRuntime final : public Runtime {
   std::pair<double, double> cursor_position() override;
   std::optional<WebviewBounds> webview_bounds(const std::string& webview_label) override;
   void set_webview_zoom(const std::string& webview_label, double zoom) override;
+  void set_webview_position(const std::string& webview_label, const PositionValue& position) override;
+  void set_webview_size(const std::string& webview_label, const SizeValue& size) override;
+  void set_webview_auto_resize(const std::string& webview_label, bool on) override;
+  void set_webview_background(const std::string& webview_label, const std::optional<config::Color>& color) override;
+  void webview_action(const std::string& webview_label, WebviewAction action) override;
+  void reparent_webview(const std::string& webview_label, const std::string& window_label) override;
   void set_window_maximized(const std::string& label, bool maximized) override;
   void set_window_title(const std::string& label, const std::string& title) override;
   void set_window_size(const std::string& label, const SizeValue& size) override;
@@ -115,7 +135,7 @@ class GtkRuntime final : public Runtime {
 
   // The label of the web view (set when it is created), or empty.
   static std::string label_of(WebKitWebView* webview);
-  WindowHost* host_by_webview_label(const std::string& label);
+  WebviewHost* webview_host(const std::string& label);
   void park(GObjectPtr<WebKitURISchemeRequest> request);
   // Ends a parked request with an error, so the engine lets it go.
   static void release_parked(WebKitURISchemeRequest* request);
@@ -141,7 +161,19 @@ class GtkRuntime final : public Runtime {
 
   // ---- gtk_webviews.cpp ----
   // A web view for the record, with the bridge's plumbing and the request's scripts.
-  Result<GObjectPtr<WebKitWebView>> make_webview(const WindowRequest& request);
+  Result<GObjectPtr<WebKitWebView>> make_webview(const config::WindowConfig& config, const WebviewContent& content);
+  // Where a web view sits in its window's content area (the overlay asks at every allocation).
+  static gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, GtkRuntime* self);
+  // The size of the content area of the web view's window, in logical pixels.
+  std::pair<int, int> content_size(const WebviewHost& host);
+  // The web view keeps this place in its window from now on (as fractions with auto-resize).
+  void place_webview(WebviewHost& host, const config::Rect& rect);
+  // Removes a destroyed web view's records; its references go once GTK is done with it.
+  void forget_webview(const std::string& label);
+  // The print dialog for a web view's page, without blocking the loop.
+  void print(WebviewHost& host);
+  // The web views of a window.
+  std::vector<WebviewHost*> webviews_in(const std::string& window_label);
   // The bridge's own plumbing: the ipc message channel, held scripts, its label.
   void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label);
   static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* self);
@@ -150,8 +182,12 @@ class GtkRuntime final : public Runtime {
 
   // ---- gtk_windows.cpp ----
   // A toplevel for the record, placed and flagged as it says, not yet shown.
-  GObjectPtr<GtkWidget> make_window(const config::WindowConfig& config, GtkWindow* parent, const config::Image& icon,
-                                    WebKitWebView* webview, GObjectPtr<GtkCssProvider>& background);
+  // Fills the host's window, content and background.
+  void make_window(WindowHost& host, const config::WindowConfig& config, GtkWindow* parent, const config::Image& icon);
+  // Puts a web view into a window's content area (filling it).
+  void attach_webview(WindowHost& window, WebviewHost& webview);
+  // The background every web view of the window shows behind its page (nothing: the default).
+  void apply_window_background(WindowHost& host, const GdkRGBA* color);
   void connect_window_events(GtkWidget* window);
 
   // ---- gtk_app.cpp: the appearance in effect ----
@@ -209,6 +245,7 @@ class GtkRuntime final : public Runtime {
   bool running_ = false;
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
+  std::map<std::string, std::unique_ptr<WebviewHost>> webviews_;
   std::vector<std::unique_ptr<SchemeHandlerEntry>> schemes_;
   MessageHandler message_handler_;
 };

@@ -66,14 +66,14 @@ void GtkRuntime::release_parked(WebKitURISchemeRequest* request) {
 }
 
 Runtime::ParkedRequests GtkRuntime::parked_requests(const std::string& webview_label) {
-  WindowHost* host = host_by_webview_label(webview_label);
+  WebviewHost* host = webview_host(webview_label);
   if (!host) return {};
   return {host->parked_requests.size(), host->released_over_limit};
 }
 
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
   const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request.get()));
-  WindowHost* host = host_by_webview_label(label);
+  WebviewHost* host = webview_host(label);
   if (!host) return;
   // A page cannot make the app hold more than a few: the oldest goes first.
   if (host->parked_requests.size() >= kMaxParkedRequests) {
@@ -112,8 +112,8 @@ struct PendingRequest {
   ~PendingRequest() { runtime->reading_bytes_ -= counted; }
 };
 
-WindowHost::WindowHost() = default;
-WindowHost::~WindowHost() = default;
+WebviewHost::WebviewHost() = default;
+WebviewHost::~WebviewHost() = default;
 
 void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* entry = static_cast<SchemeHandlerEntry*>(data);
@@ -134,7 +134,7 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
     while (soup_message_headers_iter_next(&it, &name, &value)) r.headers.add(name, value ? value : "");
   }
   pending->label = label_of(webkit_uri_scheme_request_get_web_view(request));
-  if (WindowHost* host = rt->host_by_webview_label(pending->label)) {
+  if (WebviewHost* host = rt->webview_host(pending->label)) {
     pending->commits = host->commits;
     pending->sequence = host->next_arrival++;
   }
@@ -177,7 +177,7 @@ void GtkRuntime::read_body(std::unique_ptr<PendingRequest> pending) {
 }
 
 void GtkRuntime::request_read(std::unique_ptr<PendingRequest> pending) {
-  WindowHost* host = host_by_webview_label(pending->label);
+  WebviewHost* host = webview_host(pending->label);
   // The handler answers for a web view that is gone (or never was).
   if (!host || !pending->sequence) return hand_over(std::move(pending));
   // In arrival order: a request waits for the web view's earlier ones.
@@ -210,7 +210,7 @@ void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   // Only strings are taken; anything else posted to the channel is ignored.
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!value || !jsc_value_is_string(value) || !rt->message_handler_) return;
-  WindowHost* host = rt->host_by_webview_label(target->label);
+  WebviewHost* host = rt->webview_host(target->label);
   if (!host) return;
   GCharPtr<char> text(jsc_value_to_string(value));
   // A message carries no frame: the page address is the web view's current address.

@@ -116,7 +116,7 @@ void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::
   std::error_code ec;
   // A store in use by a live web view, or one that does not exist, cannot be removed.
   const std::string prefix = "persistent:" + path + "|";
-  const bool in_use = std::any_of(windows_.begin(), windows_.end(),
+  const bool in_use = std::any_of(webviews_.begin(), webviews_.end(),
                                   [&](const auto& kv) { return kv.second->context_key.rfind(prefix, 0) == 0; });
   if (in_use || !std::filesystem::is_directory(path, ec)) {
     done(fail("runtime error: failed to remove data store"));

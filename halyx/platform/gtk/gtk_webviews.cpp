@@ -35,14 +35,12 @@ std::string GtkRuntime::label_of(WebKitWebView* webview) {
   return label ? label : "";
 }
 
-WindowHost* GtkRuntime::host_by_webview_label(const std::string& label) {
-  for (auto& [_, host] : windows_)
-    if (label_of(host->webview.get()) == label) return host.get();
-  return nullptr;
+WebviewHost* GtkRuntime::webview_host(const std::string& label) {
+  auto it = webviews_.find(label);
+  return it == webviews_.end() ? nullptr : it->second.get();
 }
 
-Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const WindowRequest& request) {
-  const config::WindowConfig& c = request.config;
+Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowConfig& c, const WebviewContent& content) {
   auto context = web_context(c);
   if (!context) return fail(std::move(context.error()));
 
@@ -61,7 +59,7 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const WindowRequest& 
       WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
   attach_bridge(webview.get(), ucm.get(), c.label);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
-  for (const UserScript& s : request.scripts) {
+  for (const UserScript& s : content.scripts) {
     if (!s.source.empty()) add_script(ucm.get(), s.source, s.main_frame_only);
   }
   return webview;
@@ -80,7 +78,7 @@ void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager*
 void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* rt) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const std::string label = label_of(webview);
-  WindowHost* host = rt->host_by_webview_label(label);
+  WebviewHost* host = rt->webview_host(label);
   if (!host) return;
   ++host->commits;
   // Requests parked for the previous document go with it.
@@ -96,7 +94,7 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
 
 bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::string& script) {
   assert(is_main_thread());
-  WindowHost* host = host_by_webview_label(webview_label);
+  WebviewHost* host = webview_host(webview_label);
   if (!host) return false;
   if (host->pending_scripts) {
     host->pending_scripts->push_back(script);
@@ -108,15 +106,16 @@ bool GtkRuntime::evaluate_script(const std::string& webview_label, const std::st
 
 std::optional<Runtime::WebviewBounds> GtkRuntime::webview_bounds(const std::string& webview_label) {
   assert(is_main_thread());
-  WindowHost* host = host_by_webview_label(webview_label);
-  if (!host) return std::nullopt;
+  WebviewHost* host = webview_host(webview_label);
+  WindowHost* window = host ? window_host(host->window_label) : nullptr;
+  if (!window) return std::nullopt;
   GtkWidget* view = GTK_WIDGET(host->webview.get());
   GtkAllocation a{};
   gtk_widget_get_allocation(view, &a);
   const std::int64_t scale = gtk_widget_get_scale_factor(view);
   // Relative to the window's content area: the window's own allocation starts at its origin.
   int x = 0, y = 0;
-  if (!gtk_widget_translate_coordinates(view, host->window.get(), 0, 0, &x, &y)) x = y = 0;
+  if (!gtk_widget_translate_coordinates(view, window->window.get(), 0, 0, &x, &y)) x = y = 0;
   WebviewBounds b;
   b.position = {static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
   b.size = {static_cast<std::uint32_t>(std::max(0, a.width) * scale), static_cast<std::uint32_t>(std::max(0, a.height) * scale)};
@@ -125,7 +124,7 @@ std::optional<Runtime::WebviewBounds> GtkRuntime::webview_bounds(const std::stri
 
 void GtkRuntime::set_webview_zoom(const std::string& webview_label, double zoom) {
   assert(is_main_thread());
-  if (WindowHost* host = host_by_webview_label(webview_label)) webkit_web_view_set_zoom_level(host->webview.get(), zoom);
+  if (WebviewHost* host = webview_host(webview_label)) webkit_web_view_set_zoom_level(host->webview.get(), zoom);
 }
 
 }  // namespace halyx::platform::gtk

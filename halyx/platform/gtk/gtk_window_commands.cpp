@@ -74,7 +74,7 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
   GtkWindow* w = GTK_WINDOW(host->window.get());
   if (!gtk_window_get_resizable(w)) {
     // A fixed-size window takes the size of its content.
-    gtk_widget_set_size_request(GTK_WIDGET(host->webview.get()), width, height);
+    gtk_widget_set_size_request(host->filler.get(), width, height);
   }
   gtk_window_resize(w, width, height);
 }
@@ -121,7 +121,7 @@ void GtkRuntime::set_window_flag(const std::string& label, WindowFlag flag, bool
   switch (flag) {
     case WindowFlag::Resizable:
       // A fixed-size window held its content at its size; a resizable one lets the content follow.
-      if (on) gtk_widget_set_size_request(GTK_WIDGET(host->webview.get()), -1, -1);
+      if (on) gtk_widget_set_size_request(host->filler.get(), -1, -1);
       gtk_window_set_resizable(w, value);
       break;
     case WindowFlag::Decorations: gtk_window_set_decorated(w, value); break;
@@ -212,7 +212,7 @@ void GtkRuntime::set_window_enabled(const std::string& label, bool enabled) {
   if (!host) return;
   host->enabled = enabled;
   // A disabled window's content takes no input, as under a sheet.
-  gtk_widget_set_sensitive(GTK_WIDGET(host->webview.get()), enabled ? TRUE : FALSE);
+  gtk_widget_set_sensitive(host->content.get(), enabled ? TRUE : FALSE);
 }
 
 void GtkRuntime::set_cursor_position(const std::string& label, const PositionValue& position) {
@@ -236,7 +236,9 @@ void GtkRuntime::apply_pointer_settings(WindowHost& host) {
   GdkDisplay* display = gdk_display_get_default();
   auto cursor = GObjectPtr<GdkCursor>::adopt(
       gdk_cursor_new_from_name(display, host.cursor_visible ? host.cursor.c_str() : "none"));
-  for (GtkWidget* w : {host.window.get(), GTK_WIDGET(host.webview.get())}) {
+  std::vector<GtkWidget*> surfaces{host.window.get()};
+  for (WebviewHost* view : webviews_in(host.label)) surfaces.push_back(GTK_WIDGET(view->webview.get()));
+  for (GtkWidget* w : surfaces) {
     if (GdkWindow* gdk = gtk_widget_get_window(w)) gdk_window_set_cursor(gdk, cursor.get());
   }
   GdkWindow* gdk = gtk_widget_get_window(host.window.get());
@@ -275,22 +277,9 @@ void GtkRuntime::set_ignore_cursor_events(const std::string& label, bool ignore)
 void GtkRuntime::set_window_background(const std::string& label, const std::optional<config::Color>& color) {
   WindowHost* host = window_host(label);
   if (!host) return;
-  GtkStyleContext* style = gtk_widget_get_style_context(host->window.get());
-  if (host->background) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(host->background.get()));
-  host->background.reset();
-  if (!color) {
-    // The default: white behind the page, clear for a transparent window.
-    const GdkRGBA fallback = host->transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{1, 1, 1, 1};
-    webkit_web_view_set_background_color(host->webview.get(), &fallback);
-    return;
-  }
+  if (!color) return apply_window_background(*host, nullptr);
   const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
-  webkit_web_view_set_background_color(host->webview.get(), &rgba);
-  host->background = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
-  GCharPtr<char> text(gdk_rgba_to_string(&rgba));
-  const std::string rule = "window { background-color: " + std::string(text.get()) + "; }";
-  gtk_css_provider_load_from_data(host->background.get(), rule.c_str(), -1, nullptr);
-  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(host->background.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  apply_window_background(*host, &rgba);
 }
 
 void GtkRuntime::begin_window_drag(const std::string& label, std::optional<int> edge) {

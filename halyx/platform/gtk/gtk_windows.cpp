@@ -36,7 +36,7 @@ config::Rect work_area_at(int x, int y) {
   return config::Rect{area.x, area.y, area.width, area.height};
 }
 
-void place(GtkWindow* w, const config::WindowConfig& c, WebKitWebView* webview) {
+void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler) {
   const config::Point at = config::requested_position(c);
   const config::WindowPlacement p = config::place_window(c, work_area_at(at.x, at.y));
 
@@ -56,8 +56,8 @@ void place(GtkWindow* w, const config::WindowConfig& c, WebKitWebView* webview) 
 
   gtk_window_set_default_size(w, p.width, p.height);
   if (!c.resizable) {
-    // A fixed-size window takes the size of its content: give the web view the record's size.
-    gtk_widget_set_size_request(GTK_WIDGET(webview), p.width, p.height);
+    // A fixed-size window takes the size of its content: give the content the record's size.
+    gtk_widget_set_size_request(filler, p.width, p.height);
   }
   gtk_window_set_resizable(w, c.resizable ? TRUE : FALSE);
   if (p.move) gtk_window_move(w, p.x, p.y);
@@ -83,12 +83,16 @@ void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
 
 }  // namespace
 
-GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, GtkWindow* parent,
-                                              const config::Image& icon, WebKitWebView* webview,
-                                              GObjectPtr<GtkCssProvider>& background) {
+void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, GtkWindow* parent,
+                             const config::Image& icon) {
   // GTK owns a toplevel until it is destroyed; we hold a reference of our own beside it.
-  auto window = GObjectPtr<GtkWidget>::ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  GtkWindow* w = GTK_WINDOW(window.get());
+  host.window = GObjectPtr<GtkWidget>::ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  host.content = GObjectPtr<GtkWidget>::ref(gtk_overlay_new());
+  host.filler = GObjectPtr<GtkWidget>::ref(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(host.content.get()), host.filler.get());
+  connect<&GtkRuntime::on_child_position>(GTK_OVERLAY(host.content.get()), "get-child-position", this);
+  GtkWidget* window = host.window.get();
+  GtkWindow* w = GTK_WINDOW(window);
   if (c.window_classname) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_window_set_wmclass(w, c.window_classname->c_str(), c.window_classname->c_str());
@@ -98,7 +102,7 @@ GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, Gtk
   if (parent) gtk_window_set_transient_for(w, parent);
   if (auto pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
 
-  place(w, c, webview);
+  place(w, c, host.filler.get());
 
   gtk_window_set_decorated(w, c.decorations ? TRUE : FALSE);
   gtk_window_set_deletable(w, c.closable ? TRUE : FALSE);
@@ -117,31 +121,39 @@ GObjectPtr<GtkWidget> GtkRuntime::make_window(const config::WindowConfig& c, Gtk
                  *c.theme == config::Theme::Dark ? TRUE : FALSE, nullptr);
   }
 
+  host.transparent = c.transparent;
   if (c.transparent) {
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window.get()))) {
-      gtk_widget_set_visual(window.get(), visual);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+      gtk_widget_set_visual(window, visual);
     }
-    gtk_widget_set_app_paintable(window.get(), TRUE);
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(webview, &clear);
+    gtk_widget_set_app_paintable(window, TRUE);
   }
   if (c.background_color) {
     const GdkRGBA rgba = to_rgba(*c.background_color);
-    webkit_web_view_set_background_color(webview, &rgba);
-    auto css = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
-    GCharPtr<char> text(gdk_rgba_to_string(&rgba));
-    const std::string rule = "window { background-color: " + std::string(text.get()) + "; }";
-    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window.get()), GTK_STYLE_PROVIDER(css.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    background = css;  // a later colour replaces it
+    apply_window_background(host, &rgba);
   }
 
-  connect<&GtkRuntime::on_realize>(window.get(), "realize", this, G_CONNECT_AFTER);
-  connect_window_events(window.get());
-  gtk_container_add(GTK_CONTAINER(w), GTK_WIDGET(webview));
-  gtk_widget_show(GTK_WIDGET(webview));
-  return window;
+  connect<&GtkRuntime::on_realize>(window, "realize", this, G_CONNECT_AFTER);
+  connect_window_events(window);
+  gtk_container_add(GTK_CONTAINER(w), host.content.get());
+  gtk_widget_show_all(host.content.get());
+}
+
+void GtkRuntime::apply_window_background(WindowHost& host, const GdkRGBA* color) {
+  GtkStyleContext* style = gtk_widget_get_style_context(host.window.get());
+  if (host.background) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(host.background.get()));
+  host.background.reset();
+  // The default: white behind the page, clear for a transparent window.
+  const GdkRGBA fallback = host.transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{1, 1, 1, 1};
+  for (WebviewHost* view : webviews_in(host.label)) {
+    webkit_web_view_set_background_color(view->webview.get(), color ? color : &fallback);
+  }
+  if (!color) return;
+  host.background = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+  GCharPtr<char> text(gdk_rgba_to_string(color));
+  const std::string rule = "window { background-color: " + std::string(text.get()) + "; }";
+  gtk_css_provider_load_from_data(host.background.get(), rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(host.background.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 void GtkRuntime::connect_window_events(GtkWidget* window) {
@@ -168,6 +180,7 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   assert(is_main_thread());
   const config::WindowConfig& c = request.config;
   if (windows_.count(c.label)) return fail("a window with label `" + c.label + "` already exists");
+  if (request.webview && webviews_.count(c.label)) return fail("a webview with label `" + c.label + "` already exists");
 
   GtkWindow* parent = nullptr;
   if (c.parent) {
@@ -176,15 +189,19 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     parent = GTK_WINDOW(it->second->window.get());
   }
 
-  auto webview = make_webview(request);
-  if (!webview) return fail(std::move(webview.error()));
+  std::unique_ptr<WebviewHost> view;
+  if (request.webview) {
+    auto webview = make_webview(c, *request.webview);
+    if (!webview) return fail(std::move(webview.error()));
+    view = std::make_unique<WebviewHost>();
+    view->label = c.label;
+    view->window_label = c.label;
+    view->webview = std::move(*webview);
+    view->context_key = context_key(c, data_dir_of(c));
+  }
 
   auto host = std::make_unique<WindowHost>();
   host->label = c.label;
-  host->window = make_window(c, parent, request.icon, webview->get(), host->background);
-  host->transparent = c.transparent;
-  host->webview = std::move(*webview);
-  host->context_key = context_key(c, data_dir_of(c));
   host->maximizable = c.maximizable;
   host->minimizable = c.minimizable;
   host->closable = c.closable;
@@ -196,13 +213,40 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   }
   WindowHost* h = host.get();
   windows_.emplace(c.label, std::move(host));
+  make_window(*h, c, parent, request.icon);
 
-  webkit_web_view_load_uri(h->webview.get(), request.url.c_str());
+  if (view) {
+    WebviewHost* v = view.get();
+    webviews_.emplace(c.label, std::move(view));
+    attach_webview(*h, *v);
+    if (c.transparent) {
+      const GdkRGBA clear{0, 0, 0, 0};
+      webkit_web_view_set_background_color(v->webview.get(), &clear);
+    }
+    if (c.background_color) {
+      const GdkRGBA rgba = to_rgba(*c.background_color);
+      webkit_web_view_set_background_color(v->webview.get(), &rgba);
+    }
+    webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
+  }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
     else gtk_widget_show(h->window.get());
   }
   return {};
+}
+
+void GtkRuntime::attach_webview(WindowHost& window, WebviewHost& view) {
+  view.window_label = window.label;
+  gtk_overlay_add_overlay(GTK_OVERLAY(window.content.get()), GTK_WIDGET(view.webview.get()));
+  gtk_widget_show(GTK_WIDGET(view.webview.get()));
+}
+
+std::vector<WebviewHost*> GtkRuntime::webviews_in(const std::string& window_label) {
+  std::vector<WebviewHost*> out;
+  for (auto& [_, view] : webviews_)
+    if (view->window_label == window_label) out.push_back(view.get());
+  return out;
 }
 
 void GtkRuntime::report_geometry(GtkWidget* widget, int width, int height, int x, int y) {

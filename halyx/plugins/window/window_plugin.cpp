@@ -174,6 +174,13 @@ class WindowPlugin final : public Plugin {
                 }),
         command("get_all_windows",
                 [](const Call& call) -> Outcome { return bj::value_from(call.app.windows().labels()); }),
+        // A window without a web view, built from a window record as a configured window is.
+        command("create", {"options"},
+                [](const Call& call, config::WindowConfig options) -> Outcome {
+                  return outcome(call.app.main().run([&](platform::Runtime&) {
+                    return call.app.window_factory().create_window_only(options);
+                  }));
+                }),
         setter<std::string>("set_title", [](platform::Runtime& rt, const std::string& w, const std::string& title) {
           rt.set_window_title(w, title);
         }),
