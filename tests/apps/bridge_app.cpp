@@ -122,15 +122,17 @@ int main(int argc, char** argv) {
           }
           ctx.config.windows.push_back(std::move(second));
         }
-        // App commands the product's table does not grant, and every window command, granted here so
-        // that tests reach them.
+        // App commands the product's table does not grant, and every window and web view command,
+        // granted here so that tests reach them.
         std::vector<std::string> grants{"core:default", "core:app:allow-default-window-icon", "core:app:allow-app-hide",
                                         "core:app:allow-app-show", "core:app:allow-set-app-theme",
                                         "core:app:allow-set-dock-visibility",
                                         "core:app:allow-fetch-data-store-identifiers", "core:app:allow-remove-data-store"};
         const auto catalogue = halyx::acl::core_catalogue();
-        for (const auto& [id, permission] : catalogue.at("core:window").permissions) {
-          if (id.rfind("allow-", 0) == 0) grants.push_back("core:window:" + id);
+        for (const std::string plugin : {"core:window", "core:webview"}) {
+          for (const auto& [id, permission] : catalogue.at(plugin).permissions) {
+            if (id.rfind("allow-", 0) == 0) grants.push_back(plugin + ":" + id);
+          }
         }
         auto table = halyx::acl::build_access_table(
             catalogue,

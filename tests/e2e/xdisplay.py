@@ -1,5 +1,6 @@
 """A virtual X display (Xvfb) with openbox managing its windows, for tests and for the demo."""
 import os
+import re
 import subprocess
 import time
 
@@ -46,6 +47,13 @@ class Display:
         if check and r.returncode != 0:
             raise RuntimeError(f"{argv}: {r.stderr}")
         return r.stdout
+
+    def pixel(self, x, y):
+        """The colour of one pixel of the screen as "rrggbb"."""
+        out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        m = re.search(r"#([0-9A-Fa-f]{6})", out)
+        return m.group(1).lower() if m else None
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=30)

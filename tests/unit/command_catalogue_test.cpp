@@ -10,8 +10,8 @@
 
 namespace {
 
-// Catalogue commands no built-in table declares, each with where it is handled instead. The window,
-// webview and menu commands arrive with their plugins; the rest are the catalogue's own.
+// Catalogue commands no built-in table declares, each with where it is handled instead. The menu
+// commands arrive with their plugin; the rest are the catalogue's own.
 const std::map<std::string, std::string>& handled_elsewhere() {
   static const std::map<std::string, std::string> reasons = [] {
     std::map<std::string, std::string> r{
@@ -19,6 +19,7 @@ const std::map<std::string, std::string>& handled_elsewhere() {
         {"app|remove_listener", "the catalogue lists it; calls fail as unknown commands"},
         {"window|activity_name", "not implemented by the window plugin; calls fail as unknown commands"},
         {"window|scene_identifier", "not implemented by the window plugin; calls fail as unknown commands"},
+        {"webview|internal_toggle_devtools", "not implemented by the webview plugin; calls fail as unknown commands"},
     };
     // Plugins the application does not register: their calls fail as an unknown plugin.
     const auto catalogue = halyx::acl::core_catalogue();
@@ -36,7 +37,7 @@ const std::map<std::string, std::string>& handled_elsewhere() {
 // Plugins whose commands are still being built: remove each one here when its commands land, so that
 // a catalogue command it forgot fails this test.
 bool still_being_built(const std::string& key) {
-  for (const char* plugin : {"window|", "webview|", "menu|"}) {
+  for (const char* plugin : {"menu|"}) {
     if (key.rfind(plugin, 0) == 0) return true;
   }
   return false;

@@ -108,3 +108,26 @@ TEST(WindowGeometry, PhysicalAndLogicalPixelsAtScaleOneAndTwo) {
   EXPECT_EQ(physical_pixels(1400, 2), 2800);
   EXPECT_EQ(physical_pixels(1400, 1), 1400);
 }
+
+TEST(WindowGeometry, WebViewPlaceInItsWindow) {
+  WebviewLayout filling;
+  WebviewLayout fixed{false, Rect{20, 30, 400, 300}, std::nullopt};
+  WebviewLayout following{false, Rect{20, 30, 400, 300}, area_fractions(Rect{20, 30, 400, 300}, 1400, 900)};
+  struct Case {
+    const char* what;
+    WebviewLayout layout;
+    int width, height;
+    Rect expected;
+  } cases[] = {
+      {"filling a window", filling, 1400, 900, {0, 0, 1400, 900}},
+      {"filling a window not yet sized", filling, -1, -1, {0, 0, 0, 0}},
+      {"fixed in a smaller window", fixed, 700, 450, {20, 30, 400, 300}},
+      {"fractions at the size they were taken", following, 1400, 900, {20, 30, 400, 300}},
+      {"fractions of four fifths", following, 1120, 720, {16, 24, 320, 240}},
+      {"fractions of an empty window", following, 0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(webview_rect(c.layout, c.width, c.height), c.expected) << c.what;
+  // A rectangle in an empty area has no fractions to keep (nothing divides by zero).
+  const auto none = area_fractions(Rect{5, 5, 10, 10}, 0, 0);
+  EXPECT_EQ(none, (std::array<double, 4>{0, 0, 0, 0}));
+}
