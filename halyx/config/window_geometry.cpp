@@ -28,6 +28,10 @@ std::int64_t physical_pixels(int logical, int scale_factor) {
 
 Point requested_position(const WindowConfig& c) { return Point{c.x ? coordinate(*c.x) : 0, c.y ? coordinate(*c.y) : 0}; }
 
+Point centred(const Rect& area, int width, int height) {
+  return Point{area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
+}
+
 WindowPlacement place_window(const WindowConfig& c, const Rect& area) {
   WindowPlacement p;
   p.min_width = limit(c.min_width);
@@ -46,8 +50,10 @@ WindowPlacement place_window(const WindowConfig& c, const Rect& area) {
   p.x = at.x;
   p.y = at.y;
   if (c.center) {
-    p.x = area.x + (area.width - p.width) / 2;
-    p.y = area.y + (area.height - p.height) / 2;
+    // The content's size: the window's frame, unknown until it is framed, is centred once it is.
+    const Point centre = centred(area, p.width, p.height);
+    p.x = centre.x;
+    p.y = centre.y;
   }
   if (c.prevent_overflow) {
     int mw = 0, mh = 0;

@@ -36,6 +36,9 @@ struct Point {
 };
 Point requested_position(const WindowConfig& record);
 
+// The top-left corner that centres a box of this size in the area.
+Point centred(const Rect& area, int width, int height);
+
 // The size is the record's, within its limits (the minimum wins over the maximum); a centred window
 // is centred in the work area; with overflow prevention the window is shrunk and moved to stay
 // inside the work area less the margin. Negative numbers count as 0.

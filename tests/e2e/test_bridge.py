@@ -219,8 +219,9 @@ class PageScripts(E2ETestCase):
         self.assertAlmostEqual(r["others"][0], 1.2)
         self.assertAlmostEqual(r["wheel"][0][0], 1.0)  # a zero deltaY lowers the level
         self.assertTrue(r["wheel"][1])
-        # The table does not allow the command, so the zoom itself is refused.
-        self.assertEqual(r["refused"], {"err": "Command plugin:webview|set_webview_zoom not allowed by ACL"})
+        # The test build's table allows the command: the page's viewport halves at zoom 2.
+        self.assertEqual(r["zoom"], {"ok": None})
+        self.assertEqual(r["viewport"], [1400, 700])
 
     def test_reload_with_a_call_in_flight(self):
         self.serve_root("reload.html")

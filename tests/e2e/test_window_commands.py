@@ -85,6 +85,53 @@ class WindowGetters(E2ETestCase):
         self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
 
 
+class WindowsThatResistOrVanish(E2ETestCase):
+    def test_internal_toggle_maximize_leaves_a_fixed_size_window_alone(self):
+        self.serve_root("window_fixed_toggle.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("fixed-toggle")["results"]
+        self.assertEqual((r["fixed"], r["toggleFixed"], r["maximizedWhileFixed"]), (True, {"ok": None}, False))
+        self.assertEqual((r["resizable"], r["toggle"], r["maximized"]), (True, {"ok": None}, True))
+
+    def test_calls_on_a_window_destroyed_in_flight_all_end(self):
+        self.serve_root("window_closing.html")
+        app = self.launch(binary=CONFIG["bridge_app"], args=["--second-window"])
+        r = self.report("closing")
+        ended = {"window not found", "runtime error: failed to receive message from webview"}
+        for outcome in r["results"]:
+            self.assertNotIn("pending", outcome)
+            if "err" in outcome:
+                self.assertIn(outcome["err"], ended)
+        self.assertEqual(r["after"], {"ok": ["main"]})
+        self.assertIsNone(app.proc.poll())
+
+
+class WindowCentring(E2ETestCase):
+    def frame_is_centred(self, window):
+        """Whether the window's frame (title bar and borders included) is centred on the screen
+        (openbox reserves no part of it here)."""
+        left, right, top, bottom = window.frame_extents()
+        info = window.info()
+        frame = (info["x"] - left, info["y"] - top, info["width"] + left + right, info["height"] + top + bottom)
+        return (frame[0], frame[1]) == ((self.display.width - frame[2]) // 2, (self.display.height - frame[3]) // 2)
+
+    def test_the_main_window_opens_with_its_frame_centred_every_time(self):
+        self.serve_root("plain.html")
+        for _ in range(3):
+            app = self.launch()
+            window = app.window(title="Quorvane")
+            wait_until(lambda: self.frame_is_centred(window), 10, what="a centred frame")
+            app.stop()
+
+    def test_center_moves_the_frame_to_the_middle(self):
+        # Moved away, then centred: without centring the window would stay at 3,4.
+        rows = [("plugin:window|set_position", {"value": {"Physical": {"x": 3, "y": 4}}}, {"ok": None}),
+                ("plugin:window|center", None, {"ok": None})]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        window = app.window(title="Quorvane")
+        wait_until(lambda: self.frame_is_centred(window), 10, what="a centred frame")
+
+
 class WebviewGetters(E2ETestCase):
     def test_the_main_web_view_fills_its_window(self):
         app, results = self.run_rows([

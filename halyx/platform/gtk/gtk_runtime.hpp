@@ -75,6 +75,8 @@ struct WindowHost {
   std::optional<std::pair<int, int>> min_size, max_size;
   // Hidden by hiding the application (and shown again by showing it).
   bool hidden_with_application = false;
+  // Asked to open centred: its frame is centred once the window manager has framed it.
+  bool centre_when_mapped = false;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
 };
@@ -189,6 +191,10 @@ class GtkRuntime final : public Runtime {
   // The background every web view of the window shows behind its page (nothing: the default).
   void apply_window_background(WindowHost& host, const GdkRGBA* color);
   void connect_window_events(GtkWidget* window);
+  // Moves the window so that its frame (title bar and borders included) is centred in the work area
+  // of its monitor.
+  void centre_frame(WindowHost& host);
+  static gboolean on_map_event(GtkWidget* window, GdkEvent* event, GtkRuntime* self);
 
   // ---- gtk_app.cpp: the appearance in effect ----
   config::Appearance appearance() const;

@@ -156,18 +156,7 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
   GtkWidget* widget = host->window.get();
   GtkWindow* w = GTK_WINDOW(widget);
   switch (action) {
-    case WindowAction::Center: {
-      int width = 0, height = 0;
-      gtk_window_get_size(w, &width, &height);
-      GdkDisplay* display = gdk_display_get_default();
-      GdkWindow* gdk = gtk_widget_get_window(widget);
-      GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
-      if (!monitor) break;
-      GdkRectangle area{};
-      gdk_monitor_get_workarea(monitor, &area);
-      gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
-      break;
-    }
+    case WindowAction::Center: centre_frame(*host); break;
     case WindowAction::Maximize: gtk_window_maximize(w); break;
     case WindowAction::Unmaximize: gtk_window_unmaximize(w); break;
     case WindowAction::Minimize: gtk_window_iconify(w); break;

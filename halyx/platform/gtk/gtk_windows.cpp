@@ -163,6 +163,41 @@ void GtkRuntime::connect_window_events(GtkWidget* window) {
   connect<&on_focus_in>(window, "focus-in-event", this);
   connect<&on_focus_out>(window, "focus-out-event", this);
   connect<&on_scale_factor>(window, "notify::scale-factor", this);
+  connect<&GtkRuntime::on_map_event>(window, "map-event", this);
+}
+
+gboolean GtkRuntime::on_map_event(GtkWidget* window, GdkEvent*, GtkRuntime* rt) {
+  WindowHost* host = rt->host_of(window);
+  if (host && host->centre_when_mapped) {
+    host->centre_when_mapped = false;
+    const GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(window));
+    if (!(state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))) rt->centre_frame(*host);
+  }
+  return FALSE;
+}
+
+void GtkRuntime::centre_frame(WindowHost& host) {
+  GtkWidget* widget = host.window.get();
+  GtkWindow* w = GTK_WINDOW(widget);
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  // The frame's size: the content's plus what the window manager adds (nothing before it is framed).
+  int width = 0, height = 0;
+  gtk_window_get_size(w, &width, &height);
+  if (gdk && gtk_widget_get_mapped(widget)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    width = frame.width;
+    height = frame.height;
+  }
+  // The window's position is its frame's top-left corner (north-west gravity).
+  const config::Point at = config::centred(config::Rect{area.x, area.y, area.width, area.height}, width, height);
+  gtk_window_move(w, at.x, at.y);
 }
 
 namespace {
@@ -206,6 +241,7 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   host->minimizable = c.minimizable;
   host->closable = c.closable;
   host->always_on_top = c.always_on_top;
+  host->centre_when_mapped = c.center;
   const config::WindowPlacement limits = config::place_window(c, config::Rect{});
   if (limits.min_width || limits.min_height) host->min_size = {{limits.min_width.value_or(0), limits.min_height.value_or(0)}};
   if (limits.max_width || limits.max_height) {
