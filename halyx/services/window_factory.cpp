@@ -53,7 +53,9 @@ Status WindowFactory::create(const config::WindowConfig& record, std::vector<pla
                                                                          std::move(extra_scripts)})};
 
   // Registered first, so that a request of the new web view finds it.
-  windows_.add(record.label, record.label, bridge::window_origin(*url));
+  if (!windows_.add(record.label, record.label, bridge::window_origin(*url))) {
+    return fail("a window with label `" + record.label + "` already exists");
+  }
   if (auto st = (*runtime)->create_window(request); !st) {
     windows_.remove(record.label);
     return st;
@@ -68,7 +70,7 @@ Status WindowFactory::create_window_only(const config::WindowConfig& record) {
   platform::WindowRequest request;
   request.config = record;
   request.icon = context_.default_window_icon;
-  windows_.add_window(record.label);
+  if (!windows_.add_window(record.label)) return fail("a window with label `" + record.label + "` already exists");
   if (auto st = (*runtime)->create_window(request); !st) {
     windows_.remove(record.label);
     return st;

@@ -20,12 +20,6 @@ bool WindowRegistry::add_window(const std::string& label) {
   return windows_.emplace(label, WindowInfo{{}, std::make_shared<ResourceTable>(), false}).second;
 }
 
-bool WindowRegistry::is_webview_window(const std::string& label) const {
-  std::lock_guard lock(mu_);
-  auto it = windows_.find(label);
-  return it != windows_.end() && it->second.webview_window;
-}
-
 bool WindowRegistry::remove_webview(const std::string& label) {
   std::lock_guard lock(mu_);
   auto it = webviews_.find(label);

@@ -32,11 +32,12 @@ class WindowRegistry final : public bridge::WebviewDirectory {
   bool add(const std::string& window_label, const std::string& webview_label, std::string origin);
   // Registers a window without web views; false when the label is taken.
   bool add_window(const std::string& label);
-  // Whether a window was created together with its web view (and so is no place for another one).
-  bool is_webview_window(const std::string& label) const;
   // Removes one web view from the records (its window stays); false when there is none.
   bool remove_webview(const std::string& label);
-  // Moves a web view's record into another window, unless either window is a web view window.
+  // Moves a web view's record into another window, unless either window is a web view window. The
+  // native move follows on the main thread. (Every web view this build makes lives in a web view
+  // window, so no move happens yet; should the destination go before the native move, the record
+  // would point at it.)
   enum class Reparent { Moved, NoSuchWindow, WebviewWindow };
   Reparent reparent(const std::string& webview_label, const std::string& window_label);
   // Removes the window and its web views; returns how many windows remain.

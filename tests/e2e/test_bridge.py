@@ -60,6 +60,9 @@ class Bridge(E2ETestCase):
             # Admitted by the table, but the window plugin does not implement it.
             ("plugin:window|activity_name", None, {"err": "Command activity_name not found"}),
             ("plugin:window|set_title", {"value": "x"}, refused("plugin:window|set_title")),
+            ("plugin:window|create", {"options": {"label": "x"}}, refused("plugin:window|create")),
+            ("plugin:webview|create_webview_window", {"options": {"label": "x"}},
+             refused("plugin:webview|create_webview_window")),
             ("plugin:tray|new", None, {"err": "plugin tray not found"}),
             ("hello", None, {"err": "Command hello not found"}),
             ("plugin:log|log", None, refused("plugin:log|log")),

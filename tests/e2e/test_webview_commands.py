@@ -1,6 +1,7 @@
 """Web view commands and the window creation commands, called from a page in the main window of the
 test build (whose table grants them) and observed on the real windows."""
 import json
+import time
 import unittest
 
 from harness import CONFIG, E2ETestCase, wait_until
@@ -18,6 +19,11 @@ class WebviewCommands(E2ETestCase):
             (create, {"options": {"label": "main"}}, {"err": "a window with label `main` already exists"}),
             (create, {"options": {"label": "no good"}}, {"err": INVALID_LABEL}),
             (create, {"options": {"label": "ünï:code/ok_1-2"}}, {"ok": None}),
+            # Beyond what the display takes: bounded, not refused by the display server.
+            (create, {"options": {"label": "huge", "width": 65536, "height": 70000, "x": 1e9, "y": -1e9,
+                                  "minWidth": 1e6, "maxHeight": 1e7}}, {"ok": None}),
+            ("plugin:window|inner_size", {"label": "huge"},
+             lambda o: "ok" in o and 0 < o["ok"]["width"] <= 32767 and 0 < o["ok"]["height"] <= 32767),
             (create, {}, {"err": "invalid args `options` for command `create`: "
                                  "command create missing required key options"}),
             (create, {"options": 7}, lambda o: o.get("err", "").startswith("invalid args `options` for command `create`: ")),
@@ -54,7 +60,14 @@ class WebviewCommands(E2ETestCase):
     def test_created_windows_are_announced_and_a_closed_web_view_leaves_its_window(self):
         self.serve_root("webview_create.html")
         app = self.launch(binary=CONFIG["bridge_app"])
-        r = self.report("created")["results"]
+        ticks = 0  # the viewer's page reports while it lives
+        while True:
+            report = self.server.wait_report(30, lambda rep: rep.get("event") in ("tick", "created"))
+            if report["event"] == "created":
+                break
+            ticks += 1
+        self.assertGreater(ticks, 0)
+        r = report["results"]
         self.assertEqual((r["create"], r["createWebviewWindow"]), ({"ok": None}, {"ok": None}))
         self.assertEqual(r["windows"], {"ok": ["main", "tools", "viewer"]})
         self.assertEqual(r["webviews"], {"ok": [{"window_label": "main", "label": "main"},
@@ -74,6 +87,12 @@ class WebviewCommands(E2ETestCase):
         tools = app.window(title="Tools").info()
         self.assertEqual((tools["width"], tools["height"]), (300, 200))
         app.window(title="Viewer")  # its window stays open without its web view
+        # ...and the web view itself is gone: its page reports no more.
+        time.sleep(0.5)
+        while not self.server.reports.empty():
+            self.server.reports.get_nowait()
+        with self.assertRaises(TimeoutError):
+            self.report("tick", timeout=1.5)
 
     def test_the_web_view_is_placed_sized_follows_its_window_hides_and_is_coloured(self):
         self.serve_root("webview_layout.html")
@@ -100,6 +119,9 @@ class WebviewCommands(E2ETestCase):
         x, y = info["x"], info["y"]
         wait_until(lambda: self.display.pixel(x + 100, y + 100) == "ff0000", 10, what="the web view's colour")
         self.assertEqual(self.display.pixel(x + 700, y + 450), "0000ff")
+        # null: the web view's default (white) behind the page again.
+        self.assertEqual(self.report("reset")["answer"], {"ok": None})
+        wait_until(lambda: self.display.pixel(x + 100, y + 100) == "ffffff", 10, what="the default colour")
 
     def test_cleared_browsing_data_is_gone_after_a_reload(self):
         self.serve_root("browsing_data.html")
@@ -110,15 +132,35 @@ class WebviewCommands(E2ETestCase):
         after = self.report("cleared")
         self.assertEqual((after["cookie"], after["local"]), ("", None))
 
-    def test_print_opens_the_print_dialog_without_blocking_the_app(self):
+    def test_print_opens_one_print_dialog_without_blocking_the_app(self):
         rows = [("plugin:webview|print", None, {"ok": None}),
+                ("plugin:webview|print", None, {"ok": None}),  # the open dialog comes forward
                 ("plugin:window|title", None, {"ok": "Quorvane"})]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         dialog = app.window(title="Print")
+        time.sleep(0.5)
+        self.assertEqual(len(self.display.x(["xdotool", "search", "--onlyvisible", "--name", "^Print$"]).split()), 1)
         dialog.close()
         wait_until(lambda: not self.display.x(["xdotool", "search", "--onlyvisible", "--name", "^Print$"]).split(),
                    10, what="the print dialog to close")
         self.assertIsNone(app.proc.poll())
+
+    def test_a_web_view_closed_with_its_print_dialog_open(self):
+        # The dialog goes with the web view it prints, before it; then the window goes too.
+        rows = [("plugin:webview|create_webview_window", {"options": {"label": "viewer", "url": "plain.html"}},
+                 {"ok": None}),
+                ("plugin:webview|print", {"label": "viewer"}, {"ok": None}),
+                ("plugin:webview|webview_close", {"label": "viewer"}, {"ok": None}),
+                ("plugin:window|destroy", {"label": "viewer"}, {"ok": None}),
+                ("plugin:webview|create_webview_window", {"options": {"label": "viewer", "url": "plain.html"}},
+                 {"ok": None}),
+                ("plugin:webview|print", {"label": "viewer"}, {"ok": None}),
+                ("plugin:window|destroy", {"label": "viewer"}, {"ok": None})]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        time.sleep(1)
+        self.assertIsNone(app.proc.poll())
+        self.assertEqual(self.display.x(["xdotool", "search", "--onlyvisible", "--name", "^Print$"]).split(), [])
+        app.window(title="Quorvane")
 
 
 if __name__ == "__main__":

@@ -113,6 +113,7 @@ TEST(WindowGeometry, WebViewPlaceInItsWindow) {
   WebviewLayout filling;
   WebviewLayout fixed{false, Rect{20, 30, 400, 300}, std::nullopt};
   WebviewLayout following{false, Rect{20, 30, 400, 300}, area_fractions(Rect{20, 30, 400, 300}, 1400, 900)};
+  WebviewLayout tiny{false, Rect{5, 5, 10, 10}, area_fractions(Rect{5, 5, 10, 10}, 1, 1)};
   struct Case {
     const char* what;
     WebviewLayout layout;
@@ -125,6 +126,7 @@ TEST(WindowGeometry, WebViewPlaceInItsWindow) {
       {"fractions at the size they were taken", following, 1400, 900, {20, 30, 400, 300}},
       {"fractions of four fifths", following, 1120, 720, {16, 24, 320, 240}},
       {"fractions of an empty window", following, 0, 0, {0, 0, 0, 0}},
+      {"fractions beyond what the display takes", tiny, 10000, 10000, {32767, 32767, 32767, 32767}},
   };
   for (const auto& c : cases) EXPECT_EQ(webview_rect(c.layout, c.width, c.height), c.expected) << c.what;
   // A rectangle in an empty area has no fractions to keep (nothing divides by zero).

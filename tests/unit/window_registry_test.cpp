@@ -12,8 +12,6 @@ TEST(WindowRegistry, WebViewWindowsPlainWindowsAndTheirWebViews) {
   ASSERT_TRUE(r.add_window("tools"));
   EXPECT_FALSE(r.add_window("main"));        // a window holds the label
   EXPECT_FALSE(r.add("tools", "tools", ""));  // likewise
-  EXPECT_TRUE(r.is_webview_window("main"));
-  EXPECT_FALSE(r.is_webview_window("tools"));
   EXPECT_EQ(r.labels(), (std::vector<std::string>{"main", "tools"}));
   EXPECT_EQ(r.webview_list(), (std::vector<std::pair<std::string, std::string>>{{"main", "main"}}));
 
@@ -35,7 +33,8 @@ TEST(WindowRegistry, WebViewsMoveOnlyBetweenWindowsThatAreNotWebViewWindows) {
   EXPECT_EQ(r.webview("main")->window_label, "main");  // nothing moved
 
   EXPECT_EQ(r.reparent("gone", "left"), Reparent::NoSuchWindow);
-  // Into a web view window is refused as well (here from one, the only place a web view can be made).
+  // Every web view is made in a web view window, so each refusal here comes from the source side; the
+  // destination side's refusal cannot be reached on its own until web views can be added elsewhere.
   ASSERT_TRUE(r.add("viewer", "viewer", ""));
   EXPECT_EQ(r.reparent("main", "viewer"), Reparent::WebviewWindow);
   EXPECT_EQ(r.webviews_of("viewer"), std::vector<std::string>{"viewer"});

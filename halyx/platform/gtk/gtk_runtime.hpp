@@ -27,11 +27,14 @@ namespace halyx::platform::gtk {
 
 class GtkProxy;
 struct PendingRequest;
+struct PrintJob;
 
 // The native objects of one web view, and what is held for its pages.
 struct WebviewHost {
   WebviewHost();
   ~WebviewHost();
+  // Unique in the run: a label can be used again once its web view is gone, this cannot.
+  std::uint64_t serial = 0;
   std::string label;
   std::string window_label;  // the window that holds it
   GObjectPtr<WebKitWebView> webview;
@@ -50,6 +53,8 @@ struct WebviewHost {
   std::string context_key;
   // Where it sits in its window's content area (logical pixels).
   config::WebviewLayout layout;
+  // Its print dialog while one is open (at most one).
+  GObjectPtr<GtkWidget> print_dialog;
 };
 
 // The native objects of one window: the toplevel, and the layer that holds its web views.
@@ -82,6 +87,10 @@ struct WindowHost {
 };
 
 inline constexpr std::size_t kMaxParkedRequests = 64;
+
+// Logical pixels (what GTK takes) of a length a page gives in either unit. X keeps 16 bits of a
+// coordinate or size: larger values would be refused by the display server, which ends a GTK program.
+int logical_bounded(double value, bool physical, int scale);
 
 class GtkRuntime final : public Runtime {
  public:
@@ -138,6 +147,8 @@ class GtkRuntime final : public Runtime {
   // The label of the web view (set when it is created), or empty.
   static std::string label_of(WebKitWebView* webview);
   WebviewHost* webview_host(const std::string& label);
+  // The web view's host, when it is still the one that had this serial.
+  WebviewHost* webview_host(const std::string& label, std::uint64_t serial);
   void park(GObjectPtr<WebKitURISchemeRequest> request);
   // Ends a parked request with an error, so the engine lets it go.
   static void release_parked(WebKitURISchemeRequest* request);
@@ -163,7 +174,8 @@ class GtkRuntime final : public Runtime {
 
   // ---- gtk_webviews.cpp ----
   // A web view for the record, with the bridge's plumbing and the request's scripts.
-  Result<GObjectPtr<WebKitWebView>> make_webview(const config::WindowConfig& config, const WebviewContent& content);
+  Result<GObjectPtr<WebKitWebView>> make_webview(const config::WindowConfig& config, const WebviewContent& content,
+                                                 std::uint64_t serial);
   // Where a web view sits in its window's content area (the overlay asks at every allocation).
   static gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, GtkRuntime* self);
   // The size of the content area of the web view's window, in logical pixels.
@@ -174,10 +186,12 @@ class GtkRuntime final : public Runtime {
   void forget_webview(const std::string& label);
   // The print dialog for a web view's page, without blocking the loop.
   void print(WebviewHost& host);
+  static void on_print_response(GtkDialog* dialog, gint response, PrintJob* job);
   // The web views of a window.
   std::vector<WebviewHost*> webviews_in(const std::string& window_label);
   // The bridge's own plumbing: the ipc message channel, held scripts, its label.
-  void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label);
+  void attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label,
+                     std::uint64_t serial);
   static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* self);
   // While a record enables it, files dragged onto the web view are reported instead of dropped.
   void intercept_file_drops(WebKitWebView* webview, const std::string& label);
@@ -235,6 +249,7 @@ class GtkRuntime final : public Runtime {
   struct MessageTarget {
     GtkRuntime* runtime;
     std::string label;
+    std::uint64_t serial;
   };
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
   void read_body(std::unique_ptr<PendingRequest> pending);
@@ -252,6 +267,7 @@ class GtkRuntime final : public Runtime {
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
   std::map<std::string, std::unique_ptr<WebviewHost>> webviews_;
+  std::uint64_t next_webview_serial_ = 1;
   std::vector<std::unique_ptr<SchemeHandlerEntry>> schemes_;
   MessageHandler message_handler_;
 };

@@ -72,9 +72,10 @@ Runtime::ParkedRequests GtkRuntime::parked_requests(const std::string& webview_l
 }
 
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {
-  const std::string label = label_of(webkit_uri_scheme_request_get_web_view(request.get()));
-  WebviewHost* host = webview_host(label);
-  if (!host) return;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request.get());
+  WebviewHost* host = webview_host(label_of(view));
+  // Its web view is gone: nothing will answer, so it is let go now.
+  if (!host || host->webview.get() != view) return release_parked(request.get());
   // A page cannot make the app hold more than a few: the oldest goes first.
   if (host->parked_requests.size() >= kMaxParkedRequests) {
     release_parked(host->parked_requests.front().get());
@@ -105,6 +106,7 @@ struct PendingRequest {
   GObjectPtr<GInputStream> stream;
   HttpRequest http;
   std::string label;
+  std::uint64_t serial = 0;    // the web view it came from (its label may be used again later)
   std::uint64_t commits = 0;   // the web view's document when the request arrived
   std::optional<std::uint64_t> sequence;  // its place among the web view's requests
   std::size_t counted = 0;     // body bytes held against the runtime's budget
@@ -135,6 +137,7 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
   }
   pending->label = label_of(webkit_uri_scheme_request_get_web_view(request));
   if (WebviewHost* host = rt->webview_host(pending->label)) {
+    pending->serial = host->serial;
     pending->commits = host->commits;
     pending->sequence = host->next_arrival++;
   }
@@ -180,8 +183,11 @@ void GtkRuntime::request_read(std::unique_ptr<PendingRequest> pending) {
   WebviewHost* host = webview_host(pending->label);
   // The handler answers for a web view that is gone (or never was).
   if (!host || !pending->sequence) return hand_over(std::move(pending));
+  // From a web view that is gone, whose label a new one has taken: not the new one's call.
+  if (host->serial != pending->serial) return release_parked(pending->request.get());
   // In arrival order: a request waits for the web view's earlier ones.
   const std::uint64_t sequence = *pending->sequence;
+  if (host->ready.count(sequence)) return release_parked(pending->request.get());  // never silently dropped
   host->ready.emplace(sequence, std::move(pending));
   while (!host->ready.empty() && host->ready.begin()->first == host->next_delivery) {
     auto next = std::move(host->ready.begin()->second);
@@ -210,7 +216,7 @@ void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   // Only strings are taken; anything else posted to the channel is ignored.
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!value || !jsc_value_is_string(value) || !rt->message_handler_) return;
-  WebviewHost* host = rt->webview_host(target->label);
+  WebviewHost* host = rt->webview_host(target->label, target->serial);
   if (!host) return;
   GCharPtr<char> text(jsc_value_to_string(value));
   // A message carries no frame: the page address is the web view's current address.

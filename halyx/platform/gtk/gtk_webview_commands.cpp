@@ -13,18 +13,22 @@
 namespace halyx::platform::gtk {
 namespace {
 
-// Logical pixels of a value given in either unit, within what X takes (16 bits).
-int logical(double value, bool physical, int scale) {
-  return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
-}
+int logical(double value, bool physical, int scale) { return logical_bounded(value, physical, scale); }
+
+}  // namespace
 
 // A print dialog on its way: the operation that prints the page once the user confirms.
 struct PrintJob {
+  GtkRuntime* runtime;
+  std::string label;
+  std::uint64_t serial;
   GObjectPtr<WebKitPrintOperation> operation;
 };
 
-void on_print_response(GtkDialog* dialog, gint response, PrintJob* job) {
-  if (response == GTK_RESPONSE_OK) {
+void GtkRuntime::on_print_response(GtkDialog* dialog, gint response, PrintJob* job) {
+  WebviewHost* host = job->runtime->webview_host(job->label, job->serial);
+  if (host) host->print_dialog.reset();
+  if (response == GTK_RESPONSE_OK && host) {
     GtkPrintUnixDialog* d = GTK_PRINT_UNIX_DIALOG(dialog);
     auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(d));
     if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(d)) {
@@ -40,8 +44,6 @@ void on_print_response(GtkDialog* dialog, gint response, PrintJob* job) {
   }
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
-
-}  // namespace
 
 std::pair<int, int> GtkRuntime::content_size(const WebviewHost& host) {
   WindowHost* window = window_host(host.window_label);
@@ -151,6 +153,8 @@ void GtkRuntime::webview_action(const std::string& webview_label, WebviewAction 
 }
 
 void GtkRuntime::print(WebviewHost& host) {
+  // One dialog a web view: asking again brings the open one forward.
+  if (host.print_dialog) return gtk_window_present(GTK_WINDOW(host.print_dialog.get()));
   WindowHost* window = window_host(host.window_label);
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, window ? GTK_WINDOW(window->window.get()) : nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -158,16 +162,21 @@ void GtkRuntime::print(WebviewHost& host) {
   gtk_print_unix_dialog_set_manual_capabilities(
       GTK_PRINT_UNIX_DIALOG(dialog),
       static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_NUMBER_UP));
-  auto job = std::make_unique<PrintJob>();
+  auto job = std::make_unique<PrintJob>(PrintJob{this, host.label, host.serial, {}});
   job->operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(host.webview.get()));
+  // The engine lets go of one reference of the operation when its web view is destroyed: this one.
+  g_object_ref(job->operation.get());
   // Shown without waiting for the user: the loop keeps running while the dialog is open.
-  connect_owned<&on_print_response>(GTK_DIALOG(dialog), "response", std::move(job));
+  connect_owned<&GtkRuntime::on_print_response>(GTK_DIALOG(dialog), "response", std::move(job));
+  host.print_dialog = GObjectPtr<GtkWidget>::ref(dialog);
   gtk_widget_show(dialog);
 }
 
 void GtkRuntime::forget_webview(const std::string& label) {
   auto node = webviews_.extract(label);
   if (node.empty()) return;
+  // Its print dialog goes first, while the web view it prints still exists.
+  if (GObjectPtr<GtkWidget> dialog = std::move(node.mapped()->print_dialog)) gtk_widget_destroy(dialog.get());
   proxy_->post([held = std::shared_ptr<WebviewHost>(std::move(node.mapped()))] {});
 }
 

@@ -40,7 +40,13 @@ WebviewHost* GtkRuntime::webview_host(const std::string& label) {
   return it == webviews_.end() ? nullptr : it->second.get();
 }
 
-Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowConfig& c, const WebviewContent& content) {
+WebviewHost* GtkRuntime::webview_host(const std::string& label, std::uint64_t serial) {
+  WebviewHost* host = webview_host(label);
+  return host && host->serial == serial ? host : nullptr;
+}
+
+Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowConfig& c, const WebviewContent& content,
+                                                           std::uint64_t serial) {
   auto context = web_context(c);
   if (!context) return fail(std::move(context.error()));
 
@@ -57,7 +63,7 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
 
   auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
-  attach_bridge(webview.get(), ucm.get(), c.label);
+  attach_bridge(webview.get(), ucm.get(), c.label, serial);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
   for (const UserScript& s : content.scripts) {
     if (!s.source.empty()) add_script(ucm.get(), s.source, s.main_frame_only);
@@ -65,13 +71,14 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
   return webview;
 }
 
-void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label) {
+void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label,
+                               std::uint64_t serial) {
   g_object_set_data_full(G_OBJECT(webview), kLabelKey, g_strdup(label.c_str()), g_free);
   // The web view's own first script: window.ipc over the "ipc" message channel.
   add_script(ucm, std::string(scripts::source("ipc_message")), true);
   webkit_user_content_manager_register_script_message_handler(ucm, "ipc");
   connect_owned<&GtkRuntime::on_script_message>(ucm, "script-message-received::ipc",
-                                                std::make_unique<MessageTarget>(MessageTarget{this, label}));
+                                                std::make_unique<MessageTarget>(MessageTarget{this, label, serial}));
   connect<&GtkRuntime::on_load_changed>(webview, "load-changed", this);
 }
 

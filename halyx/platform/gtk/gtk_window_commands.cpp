@@ -10,14 +10,14 @@
 namespace halyx::platform::gtk {
 namespace {
 
-// Logical pixels (what GTK takes) of a value given in either unit. X keeps 16 bits of a coordinate
-// or size: larger values would be refused by the display server, which ends a GTK program.
-int logical(double value, bool physical, int scale) {
-  return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
-}
+int logical(double value, bool physical, int scale) { return logical_bounded(value, physical, scale); }
 int logical_size(double value, bool physical, int scale) { return std::max(1, logical(value, physical, scale)); }
 
 }  // namespace
+
+int logical_bounded(double value, bool physical, int scale) {
+  return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
+}
 
 WindowHost* GtkRuntime::window_host(const std::string& label) {
   assert(is_main_thread());
@@ -156,7 +156,11 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
   GtkWidget* widget = host->window.get();
   GtkWindow* w = GTK_WINDOW(widget);
   switch (action) {
-    case WindowAction::Center: centre_frame(*host); break;
+    case WindowAction::Center:
+      centre_frame(*host);
+      // Not framed yet: centred by its content's size now, by its frame's once it is.
+      if (!gtk_widget_get_mapped(widget)) host->centre_when_mapped = true;
+      break;
     case WindowAction::Maximize: gtk_window_maximize(w); break;
     case WindowAction::Unmaximize: gtk_window_unmaximize(w); break;
     case WindowAction::Minimize: gtk_window_iconify(w); break;

@@ -36,9 +36,28 @@ config::Rect work_area_at(int x, int y) {
   return config::Rect{area.x, area.y, area.width, area.height};
 }
 
+// The record's placement within what X takes (16 bits of a coordinate or size): a record from a page
+// may ask for more, which the display server would refuse, ending the program.
+config::WindowPlacement bounded_placement(const config::WindowConfig& c, const config::Rect& area) {
+  config::WindowPlacement p = config::place_window(c, area);
+  const auto length = [](int v) { return std::clamp(v, 1, static_cast<int>(G_MAXSHORT)); };
+  const auto limit = [&](std::optional<int>& v) {
+    if (v) v = length(*v);
+  };
+  p.width = length(p.width);
+  p.height = length(p.height);
+  limit(p.min_width);
+  limit(p.min_height);
+  limit(p.max_width);
+  limit(p.max_height);
+  p.x = std::clamp(p.x, -static_cast<int>(G_MAXSHORT), static_cast<int>(G_MAXSHORT));
+  p.y = std::clamp(p.y, -static_cast<int>(G_MAXSHORT), static_cast<int>(G_MAXSHORT));
+  return p;
+}
+
 void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler) {
   const config::Point at = config::requested_position(c);
-  const config::WindowPlacement p = config::place_window(c, work_area_at(at.x, at.y));
+  const config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
 
   GdkGeometry hints{};
   int hint_mask = 0;
@@ -128,17 +147,13 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
     }
     gtk_widget_set_app_paintable(window, TRUE);
   }
-  if (c.background_color) {
-    const GdkRGBA rgba = to_rgba(*c.background_color);
-    apply_window_background(host, &rgba);
-  }
-
   connect<&GtkRuntime::on_realize>(window, "realize", this, G_CONNECT_AFTER);
   connect_window_events(window);
   gtk_container_add(GTK_CONTAINER(w), host.content.get());
   gtk_widget_show_all(host.content.get());
 }
 
+// Replaces the colours its web views were given of their own (the window's colour is theirs too).
 void GtkRuntime::apply_window_background(WindowHost& host, const GdkRGBA* color) {
   GtkStyleContext* style = gtk_widget_get_style_context(host.window.get());
   if (host.background) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(host.background.get()));
@@ -226,9 +241,11 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
 
   std::unique_ptr<WebviewHost> view;
   if (request.webview) {
-    auto webview = make_webview(c, *request.webview);
+    const std::uint64_t serial = next_webview_serial_++;
+    auto webview = make_webview(c, *request.webview, serial);
     if (!webview) return fail(std::move(webview.error()));
     view = std::make_unique<WebviewHost>();
+    view->serial = serial;
     view->label = c.label;
     view->window_label = c.label;
     view->webview = std::move(*webview);
@@ -242,7 +259,7 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
   host->closable = c.closable;
   host->always_on_top = c.always_on_top;
   host->centre_when_mapped = c.center;
-  const config::WindowPlacement limits = config::place_window(c, config::Rect{});
+  const config::WindowPlacement limits = bounded_placement(c, config::Rect{});
   if (limits.min_width || limits.min_height) host->min_size = {{limits.min_width.value_or(0), limits.min_height.value_or(0)}};
   if (limits.max_width || limits.max_height) {
     host->max_size = {{limits.max_width.value_or(G_MAXSHORT), limits.max_height.value_or(G_MAXSHORT)}};
@@ -255,15 +272,16 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     WebviewHost* v = view.get();
     webviews_.emplace(c.label, std::move(view));
     attach_webview(*h, *v);
-    if (c.transparent) {
-      const GdkRGBA clear{0, 0, 0, 0};
-      webkit_web_view_set_background_color(v->webview.get(), &clear);
-    }
-    if (c.background_color) {
-      const GdkRGBA rgba = to_rgba(*c.background_color);
-      webkit_web_view_set_background_color(v->webview.get(), &rgba);
-    }
-    webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
+  }
+  // The record's colour behind the page (clear for a transparent window, white by default).
+  if (c.background_color) {
+    const GdkRGBA rgba = to_rgba(*c.background_color);
+    apply_window_background(*h, &rgba);
+  } else if (c.transparent) {
+    apply_window_background(*h, nullptr);
+  }
+  if (request.webview) {
+    webkit_web_view_load_uri(webview_host(c.label)->webview.get(), request.webview->url.c_str());
   }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
