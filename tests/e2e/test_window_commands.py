@@ -1,5 +1,6 @@
 """Window commands, called from a page in the main window and checked against what X reports."""
 import re
+import time
 import unittest
 
 from harness import CONFIG, E2ETestCase, wait_until
@@ -210,6 +211,21 @@ class WindowSetters(E2ETestCase):
         info = window.info()
         where = self.display.x(["xdotool", "getmouselocation"])
         self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
+
+    def test_pointer_presses_pass_through_an_ignoring_window_and_miss_a_disabled_one(self):
+        self.serve_root("pointer_input.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        window = app.window(title="Quorvane")
+        info = window.info()
+        for _ in range(4):
+            self.report("stage")
+            time.sleep(0.3)  # the setter has been queued; let the main thread apply it
+            self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + 300), "click", "1"],
+                           check=True)
+        r = self.report("pointer")["results"]
+        self.assertEqual((r["ignoring"], r["disabled"]), (0, 0))
+        self.assertGreaterEqual(r["listening"], 1)
+        self.assertGreaterEqual(r["enabled"], 1)
 
     def test_what_the_desktop_has_no_counterpart_for_still_checks_its_arguments(self):
         ok = {"ok": None}
