@@ -11,6 +11,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -180,8 +181,9 @@ class GtkRuntime final : public Runtime {
   static gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, GtkRuntime* self);
   // The size of the content area of the web view's window, in logical pixels.
   std::pair<int, int> content_size(const WebviewHost& host);
-  // The web view keeps this place in its window from now on (as fractions with auto-resize).
-  void place_webview(WebviewHost& host, const config::Rect& rect);
+  // Changes the web view's rectangle (logical pixels; the scale is given); it keeps that place in its
+  // window from now on (as fractions of the content area with auto-resize).
+  void place_webview(const std::string& webview_label, const std::function<void(config::Rect&, int scale)>& change);
   // Removes a destroyed web view's records; its references go once GTK is done with it.
   void forget_webview(const std::string& label);
   // The print dialog for a web view's page, without blocking the loop.

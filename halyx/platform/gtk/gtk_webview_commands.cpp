@@ -71,38 +71,32 @@ gboolean GtkRuntime::on_child_position(GtkOverlay* overlay, GtkWidget* child, Gd
   return TRUE;
 }
 
-void GtkRuntime::place_webview(WebviewHost& host, const config::Rect& rect) {
-  host.layout.fills = false;
-  host.layout.rect = rect;
-  if (host.layout.fractions) {
-    const auto [width, height] = content_size(host);
-    host.layout.fractions = config::area_fractions(rect, width, height);
-  }
-  if (WindowHost* window = window_host(host.window_label)) gtk_widget_queue_resize(window->content.get());
+void GtkRuntime::place_webview(const std::string& webview_label, const std::function<void(config::Rect&, int)>& change) {
+  assert(is_main_thread());
+  WebviewHost* host = webview_host(webview_label);
+  if (!host) return;
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(host->webview.get()));
+  const auto [width, height] = content_size(*host);
+  config::Rect rect = config::webview_rect(host->layout, width, height);
+  change(rect, scale);
+  host->layout.fills = false;
+  host->layout.rect = rect;
+  if (host->layout.fractions) host->layout.fractions = config::area_fractions(rect, width, height);
+  if (WindowHost* window = window_host(host->window_label)) gtk_widget_queue_resize(window->content.get());
 }
 
 void GtkRuntime::set_webview_position(const std::string& webview_label, const PositionValue& position) {
-  assert(is_main_thread());
-  WebviewHost* host = webview_host(webview_label);
-  if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(host->webview.get()));
-  const auto [width, height] = content_size(*host);
-  config::Rect r = config::webview_rect(host->layout, width, height);
-  r.x = logical(position.x, position.physical, scale);
-  r.y = logical(position.y, position.physical, scale);
-  place_webview(*host, r);
+  place_webview(webview_label, [&](config::Rect& r, int scale) {
+    r.x = logical(position.x, position.physical, scale);
+    r.y = logical(position.y, position.physical, scale);
+  });
 }
 
 void GtkRuntime::set_webview_size(const std::string& webview_label, const SizeValue& size) {
-  assert(is_main_thread());
-  WebviewHost* host = webview_host(webview_label);
-  if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(host->webview.get()));
-  const auto [width, height] = content_size(*host);
-  config::Rect r = config::webview_rect(host->layout, width, height);
-  r.width = std::max(0, logical(size.width, size.physical, scale));
-  r.height = std::max(0, logical(size.height, size.physical, scale));
-  place_webview(*host, r);
+  place_webview(webview_label, [&](config::Rect& r, int scale) {
+    r.width = std::max(0, logical(size.width, size.physical, scale));
+    r.height = std::max(0, logical(size.height, size.physical, scale));
+  });
 }
 
 void GtkRuntime::set_webview_auto_resize(const std::string& webview_label, bool on) {
