@@ -89,6 +89,11 @@ Builder& Builder::trust_test_certificate(std::string pem, std::string host) {
   runtime_options_.test_certificate = platform::TrustedCertificate{std::move(pem), std::move(host)};
   return *this;
 }
+
+Builder& Builder::use_mock_capture_devices() {
+  runtime_options_.mock_capture_devices = true;
+  return *this;
+}
 #endif
 
 Builder& Builder::context_stack_size(std::size_t bytes) {
@@ -113,6 +118,8 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
 
   // The native runtime: event loop on this thread and a proxy to post to it from anywhere.
   runtime_options_.application_id = app.config().identity.identifier;
+  runtime_options_.application_name = app.context().package_info.name;
+  runtime_options_.application_version = app.context().package_info.version.to_string();
   auto created = platform::create_runtime(runtime_options_);
   if (!created) exit_with_fault(kRunError + created.error());
   platform::Runtime& runtime = **created;
@@ -166,7 +173,8 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
         if (setup_hook) {
           if (auto st = setup_hook(app); !st) exit_with_fault("Failed to setup app: " + st.error());
         }
-      });
+      },
+      app.config().build.web_address);
   const int code = runtime.run(lifecycle);
 
   // After the exit event: release what was held for pages, then end with the requested code. Task

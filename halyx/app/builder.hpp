@@ -34,6 +34,8 @@ class Builder {
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
   // Test and demo builds only: trusts one certificate for one host.
   Builder& trust_test_certificate(std::string pem, std::string host);
+  // Test builds only: stand-in cameras and microphones in every web view.
+  Builder& use_mock_capture_devices();
 #endif
   // Stack of the context thread; only tests change it.
   Builder& context_stack_size(std::size_t bytes);

@@ -2,6 +2,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "halyx/bridge/routing.hpp"
+
 namespace halyx::desktop {
 
 namespace bj = boost::json;
@@ -39,6 +41,13 @@ void Lifecycle::on_destroyed(const std::string& label) {
     // The last window is gone: the application asks to exit, and nothing prevents it.
     request_exit_();
   }
+}
+
+bool Lifecycle::media_capture_allowed(const std::string& webview_label, const std::string& page_url) {
+  // Granted at once to the product's own pages, as the access check classifies them; every other page
+  // is refused. Frames of another origin reach the camera only where the page delegates it (the
+  // engine's permissions policy), and then count as the page that asked.
+  return windows_.webview(webview_label) && bridge::is_local_page(page_url, web_address_);
 }
 
 void Lifecycle::on_menu_event(const std::string& item_id) {

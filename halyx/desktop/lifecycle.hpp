@@ -18,10 +18,12 @@ class Lifecycle final : public platform::EventHandler {
   // Asks the event loop to end with status 0 (main thread).
   using RequestExit = std::function<void()>;
 
+  // `web_address`: the product's address; its pages are local (and get the camera when they ask).
   Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events,
-            bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup)
+            bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup,
+            std::string web_address = {})
       : events_(events), windows_(windows), menu_events_(menu_events), channel_data_(channel_data),
-        request_exit_(std::move(request_exit)), setup_(std::move(setup)) {}
+        request_exit_(std::move(request_exit)), setup_(std::move(setup)), web_address_(std::move(web_address)) {}
 
   void on_ready() override;
   bool on_close_requested(const std::string& label) override;
@@ -30,6 +32,7 @@ class Lifecycle final : public platform::EventHandler {
   void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
   void on_menu_event(const std::string& item_id) override;
   void on_drag_event(const std::string& webview_label, const platform::DragEvent& event) override;
+  bool media_capture_allowed(const std::string& webview_label, const std::string& page_url) override;
 
  private:
   EventBus& events_;
@@ -38,6 +41,7 @@ class Lifecycle final : public platform::EventHandler {
   bridge::ChannelDataQueue& channel_data_;
   RequestExit request_exit_;
   SetupStep setup_;
+  std::string web_address_;
 };
 
 }  // namespace halyx::desktop

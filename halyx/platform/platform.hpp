@@ -64,8 +64,12 @@ struct TrustedCertificate {
 
 struct RuntimeOptions {
   std::string application_id;  // reverse-domain identifier: names the web view's data folders
+  // The application's name and version, as it introduces itself to an automation client.
+  std::string application_name, application_version;
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
   std::optional<TrustedCertificate> test_certificate;
+  // Stand-in cameras and microphones, so that tests can ask for them on a machine without any.
+  bool mock_capture_devices = false;
 #endif
 };
 
@@ -176,6 +180,9 @@ class EventHandler {
   virtual void on_drag_event(const std::string& webview_label, const DragEvent& event) = 0;
   // A menu item that sends menu events was activated.
   virtual void on_menu_event(const std::string& item_id) = 0;
+  // The page at this address, in the web view, asks for the camera, the microphone or the screen:
+  // whether it gets them. No prompt is shown either way.
+  virtual bool media_capture_allowed(const std::string& webview_label, const std::string& page_url) = 0;
 };
 
 // Posts work to the main thread from any thread. Work posted after the loop has ended is dropped.

@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     return {};
   });
   quorvane::apply_build_settings(builder);
+#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  builder.use_mock_capture_devices();  // pages here may ask for a camera the test machine lacks
+#endif
   // A second configured window showing a plain page, "second" (640x480) by default:
   //   --second-window         visible
   //   --hidden-window         never shown

@@ -57,7 +57,10 @@ class DevServer:
                 with open(full, "rb") as f:
                     body = f.read()
                 ctype = CONTENT_TYPES.get(os.path.splitext(full)[1], "application/octet-stream")
-                self._send(200, {"Content-Type": ctype, "Cache-Control": "no-store"}, body)
+                headers = {"Content-Type": ctype, "Cache-Control": "no-store"}
+                if self.path.split("#", 1)[0].endswith("?attachment"):
+                    headers["Content-Disposition"] = 'attachment; filename="saved.html"'
+                self._send(200, headers, body)
 
             def do_POST(self):
                 self._record()

@@ -21,6 +21,7 @@
 
 #include "halyx/config/appearance.hpp"
 #include "halyx/config/window_geometry.hpp"
+#include "halyx/core/reload_backoff.hpp"
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
 
@@ -29,6 +30,10 @@ namespace halyx::platform::gtk {
 class GtkProxy;
 struct PendingRequest;
 struct PrintJob;
+struct FileChoice;
+
+// Whether web views made now are open to automation (the environment asks for it).
+bool automation_requested();
 
 // The native objects of one web view, and what is held for its pages.
 struct WebviewHost {
@@ -54,8 +59,10 @@ struct WebviewHost {
   std::string context_key;
   // Where it sits in its window's content area (logical pixels).
   config::WebviewLayout layout;
-  // Its print dialog while one is open (at most one).
-  GObjectPtr<GtkWidget> print_dialog;
+  // Its print dialog and its file input's dialog while they are open (at most one each).
+  GObjectPtr<GtkWidget> print_dialog, file_dialog;
+  // When a content process that ended is reloaded.
+  ReloadBackoff backoff;
 };
 
 // The native objects of one window: the toplevel, and the layer that holds its web views.
@@ -197,6 +204,26 @@ class GtkRuntime final : public Runtime {
   static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* self);
   // While a record enables it, files dragged onto the web view are reported instead of dropped.
   void intercept_file_drops(WebKitWebView* webview, const std::string& label);
+
+  // ---- gtk_page_behaviours.cpp ----
+  // What the application answers when the web view asks.
+  void attach_page_behaviours(WebKitWebView* webview);
+  static gboolean on_decide_policy(WebKitWebView* webview, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   GtkRuntime* self);
+  static GtkWidget* on_create(WebKitWebView* webview, WebKitNavigationAction* action, GtkRuntime* self);
+  static gboolean on_script_dialog(WebKitWebView* webview, WebKitScriptDialog* dialog, GtkRuntime* self);
+  static gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* self);
+  static gboolean on_run_file_chooser(WebKitWebView* webview, WebKitFileChooserRequest* request, GtkRuntime* self);
+  static void on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice);
+  static void on_web_process_terminated(WebKitWebView* webview, WebKitWebProcessTerminationReason reason,
+                                        GtkRuntime* self);
+  void reload_after_crash(WebviewHost& host);
+  static void on_download_started(WebKitWebContext* context, WebKitDownload* download, GtkRuntime* self);
+  // Lets an automation client (WebKitWebDriver) drive the web views of this context.
+  void allow_automation(WebKitWebContext* context);
+  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, GtkRuntime* self);
+  static WebKitWebView* on_automation_web_view(WebKitAutomationSession* session, GtkRuntime* self);
+  WebKitWebContext* automation_context_ = nullptr;
 
   // ---- gtk_windows.cpp ----
   // A toplevel for the record, placed and flagged as it says, not yet shown.

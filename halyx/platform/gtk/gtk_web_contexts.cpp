@@ -6,6 +6,7 @@
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
 
 namespace halyx::platform::gtk {
 
@@ -21,6 +22,7 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
   // The system web view of the primary platform is always sandboxed; so is ours.
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  connect<&GtkRuntime::on_download_started>(ctx, "download-started", this);
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
   if (options_.test_certificate) {
     GError* raw = nullptr;
@@ -64,6 +66,11 @@ Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c)
     manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", base_data.c_str(),
                      "base-cache-directory", base_cache.c_str(), nullptr)));
+    // The engine keeps cookies in memory unless told where to store them: with the store's other data,
+    // so that they last from one run to the next.
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                                 (base_data + "/cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   if (!proxy.empty()) {
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);

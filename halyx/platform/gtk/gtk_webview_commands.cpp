@@ -169,8 +169,10 @@ void GtkRuntime::print(WebviewHost& host) {
 void GtkRuntime::forget_webview(const std::string& label) {
   auto node = webviews_.extract(label);
   if (node.empty()) return;
-  // Its print dialog goes first, while the web view it prints still exists.
-  if (GObjectPtr<GtkWidget> dialog = std::move(node.mapped()->print_dialog)) gtk_widget_destroy(dialog.get());
+  // Its dialogs go first, while the web view they answer still exists.
+  for (GObjectPtr<GtkWidget>* dialog : {&node.mapped()->print_dialog, &node.mapped()->file_dialog}) {
+    if (GObjectPtr<GtkWidget> open = std::move(*dialog)) gtk_widget_destroy(open.get());
+  }
   proxy_->post([held = std::shared_ptr<WebviewHost>(std::move(node.mapped()))] {});
 }
 

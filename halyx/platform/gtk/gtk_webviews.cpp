@@ -61,8 +61,18 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
   webkit_settings_set_enable_page_cache(settings.get(), FALSE);
   if (c.user_agent) webkit_settings_set_user_agent(settings.get(), c.user_agent->c_str());
 
-  auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings", settings.get(), nullptr)));
+  // The camera and microphone, for the pages that are granted them.
+  webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  if (options_.mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings.get(), TRUE);
+#endif
+
+  const bool automation = automation_requested();
+  if (automation) allow_automation(*context);
+  auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings",
+                   settings.get(), "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)));
+  attach_page_behaviours(webview.get());
   attach_bridge(webview.get(), ucm.get(), c.label, serial);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
   for (const UserScript& s : content.scripts) {
@@ -83,10 +93,11 @@ void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager*
 }
 
 void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, GtkRuntime* rt) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
   const std::string label = label_of(webview);
   WebviewHost* host = rt->webview_host(label);
-  if (!host) return;
+  if (!host || host->webview.get() != webview) return;
+  if (event == WEBKIT_LOAD_FINISHED) host->backoff.page_loaded();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   ++host->commits;
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());

@@ -1,0 +1,219 @@
+// What the application answers when a web view asks: navigations, responses and downloads, new
+// windows, page dialogs, the camera and microphone, file inputs, a content process that ended, and
+// automation.
+#include <cassert>
+#include <cstdlib>
+#include <string_view>
+
+#include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_runtime.hpp"
+#include "halyx/platform/gtk/gtk_signals.hpp"
+
+namespace halyx::platform::gtk {
+namespace {
+
+// Shown instead of a page whose content process ended again and again right after reloading.
+constexpr std::string_view kStoppedPage =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>Page stopped</title></head>"
+    "<body style=\"font-family:sans-serif;margin:3em\"><p>This page stopped working several times in a row, "
+    "so it was not loaded again.</p></body></html>";
+
+// Whether the response asks to be saved rather than shown (a download).
+bool asks_to_be_saved(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+}  // namespace
+
+// A file input's dialog on its way: the page's request, answered once the user has chosen.
+struct FileChoice {
+  GtkRuntime* runtime;
+  std::string label;
+  std::uint64_t serial;
+  GObjectPtr<WebKitFileChooserRequest> request;
+};
+
+bool automation_requested() {
+  // Read each time a web view is made; only the exact text "true" turns it on.
+  const char* value = std::getenv("HALYX_WEBVIEW_AUTOMATION");
+  return value && std::string_view(value) == "true";
+}
+
+void GtkRuntime::attach_page_behaviours(WebKitWebView* webview) {
+  connect<&GtkRuntime::on_decide_policy>(webview, "decide-policy", this);
+  connect<&GtkRuntime::on_create>(webview, "create", this);
+  connect<&GtkRuntime::on_script_dialog>(webview, "script-dialog", this);
+  connect<&GtkRuntime::on_permission_request>(webview, "permission-request", this);
+  connect<&GtkRuntime::on_run_file_chooser>(webview, "run-file-chooser", this);
+  connect<&GtkRuntime::on_web_process_terminated>(webview, "web-process-terminated", this);
+}
+
+gboolean GtkRuntime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      GtkRuntime*) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      // Every navigation goes ahead, to any address; a page at another host is remote for the
+      // access check. (A download the navigation turns into is cancelled when it starts.)
+      webkit_policy_decision_use(decision);
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // No new windows: the request is dropped and the page stays as it is.
+      webkit_policy_decision_ignore(decision);
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // A response the web view cannot show, or one that asks to be saved, would be a download: the
+      // application saves nothing, and the page stays as it was.
+      auto* r = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_mime_type_supported(r) ||
+          asks_to_be_saved(webkit_response_policy_decision_get_response(r))) {
+        webkit_policy_decision_ignore(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
+      break;
+    }
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+GtkWidget* GtkRuntime::on_create(WebKitWebView*, WebKitNavigationAction*, GtkRuntime*) {
+  return nullptr;  // window.open answers null; no window opens
+}
+
+gboolean GtkRuntime::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, GtkRuntime*) {
+  // alert, confirm and prompt show nothing (confirm answers false, prompt null); leaving a page that
+  // asks before unloading is not held up.
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  return TRUE;
+}
+
+gboolean GtkRuntime::on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* rt) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;  // the engine's own answer
+  const char* uri = webkit_web_view_get_uri(webview);
+  const bool allowed = rt->handler_ && rt->handler_->media_capture_allowed(label_of(webview), uri ? uri : "");
+  if (allowed) webkit_permission_request_allow(request);
+  else webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean GtkRuntime::on_run_file_chooser(WebKitWebView* webview, WebKitFileChooserRequest* request, GtkRuntime* rt) {
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  // One dialog at a time per web view; a request beside it gets no files.
+  if (!host || host->webview.get() != webview || host->file_dialog) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+  WindowHost* window = rt->window_host(host->window_label);
+  const bool multiple = webkit_file_chooser_request_get_select_multiple(request);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      multiple ? "Open Files" : "Open File", window ? GTK_WINDOW(window->window.get()) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request)) {
+    gtk_file_chooser_set_filter(chooser, filter);
+  }
+  auto choice = std::make_unique<FileChoice>(
+      FileChoice{rt, host->label, host->serial, GObjectPtr<WebKitFileChooserRequest>::ref(request)});
+  connect_owned<&GtkRuntime::on_file_choice>(GTK_DIALOG(dialog), "response", std::move(choice));
+  host->file_dialog = GObjectPtr<GtkWidget>::ref(dialog);
+  gtk_widget_show(dialog);
+  return TRUE;
+}
+
+void GtkRuntime::on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice) {
+  if (WebviewHost* host = choice->runtime->webview_host(choice->label, choice->serial)) host->file_dialog.reset();
+  WebKitFileChooserRequest* request = choice->request.get();
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    std::vector<const char*> files;
+    for (GSList* n = names; n; n = n->next) files.push_back(static_cast<const char*>(n->data));
+    files.push_back(nullptr);
+    webkit_file_chooser_request_select_files(request, files.data());
+    g_slist_free_full(names, g_free);
+  } else {
+    webkit_file_chooser_request_cancel(request);  // cancelled: the page gets no files
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void GtkRuntime::on_web_process_terminated(WebKitWebView* webview, WebKitWebProcessTerminationReason reason,
+                                           GtkRuntime* rt) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  if (!host || host->webview.get() != webview) return;
+  // Nothing reaches the user: the page is reloaded (after a pause when it keeps ending).
+  const ReloadBackoff::Decision decision = host->backoff.process_ended(ReloadBackoff::Clock::now());
+  if (!decision.reload) {
+    const char* uri = webkit_web_view_get_uri(webview);
+    webkit_web_view_load_alternate_html(webview, kStoppedPage.data(), uri ? uri : "about:blank", nullptr);
+    return;
+  }
+  if (decision.delay.count() == 0) return rt->reload_after_crash(*host);
+  struct Later {
+    GtkRuntime* runtime;
+    std::string label;
+    std::uint64_t serial;
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(decision.delay.count()),
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Later*>(data);
+        if (WebviewHost* h = later->runtime->webview_host(later->label, later->serial)) later->runtime->reload_after_crash(*h);
+        return G_SOURCE_REMOVE;
+      },
+      new Later{rt, host->label, host->serial}, [](gpointer data) { delete static_cast<Later*>(data); });
+}
+
+void GtkRuntime::reload_after_crash(WebviewHost& host) {
+  host.backoff.reloading(ReloadBackoff::Clock::now());
+  webkit_web_view_reload(host.webview.get());
+}
+
+void GtkRuntime::on_download_started(WebKitWebContext*, WebKitDownload* download, GtkRuntime*) {
+  // The application has no download handler: nothing is saved.
+  webkit_download_cancel(download);
+}
+
+void GtkRuntime::allow_automation(WebKitWebContext* context) {
+  if (automation_context_) return;  // one context at a time may be automated
+  automation_context_ = context;
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  connect<&GtkRuntime::on_automation_started>(context, "automation-started", this);
+}
+
+void GtkRuntime::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, GtkRuntime* rt) {
+  // The client sees the application by its own name and version.
+  unsigned parts[3] = {0, 0, 0};
+  std::sscanf(rt->options_.application_version.c_str(), "%u.%u.%u", &parts[0], &parts[1], &parts[2]);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, rt->options_.application_name.c_str());
+  webkit_application_info_set_version(info, parts[0], parts[1], parts[2]);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  connect<&GtkRuntime::on_automation_web_view>(session, "create-web-view", rt);
+}
+
+WebKitWebView* GtkRuntime::on_automation_web_view(WebKitAutomationSession*, GtkRuntime* rt) {
+  // The application's own web view: the first one made for automation that is still open.
+  WebviewHost* first = nullptr;
+  for (auto& [label, host] : rt->webviews_) {
+    if (!webkit_web_view_is_controlled_by_automation(host->webview.get())) continue;
+    if (!first || host->serial < first->serial) first = host.get();
+  }
+  return first ? first->webview.get() : nullptr;
+}
+
+}  // namespace halyx::platform::gtk

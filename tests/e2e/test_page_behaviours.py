@@ -1,0 +1,99 @@
+"""What the app answers when its web view asks: new windows, dialogs, downloads, the camera, a content
+process that ended, and the website data that lasts from one run to the next."""
+import os
+import signal
+import time
+import unittest
+
+from harness import CONFIG, E2ETestCase, wait_until
+
+
+def web_processes(pid):
+    """The web content processes started (through the sandbox) by the process `pid`."""
+    parents, names = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+        names[int(entry)] = name
+
+    def descends(p):
+        while p > 1:
+            p = parents.get(p, 0)
+            if p == pid:
+                return True
+        return False
+    return [p for p, name in names.items() if name.startswith("WebKitWebProces") and descends(p)]
+
+
+class PageBehaviours(E2ETestCase):
+    def test_no_new_windows_dialogs_or_downloads_and_the_page_stays(self):
+        self.serve_root("behaviours.html")
+        app = self.launch()
+        window = app.window(title="Quorvane")
+        self.report("click-now", timeout=30)
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 200), str(info["y"] + 200), "click", "1"], check=True)
+        r = self.report("behaviours")["results"]
+        self.assertIsNone(r["open"])  # window.open answers null
+        self.assertEqual(r["dialogs"], [None, False, None])  # nothing shown; confirm false, prompt null
+        self.assertEqual((r["download"], r["unshowable"], r["attachment"]), (True, True, True))
+        self.assertEqual(r["blankLink"], {"clicked": True, "stayed": True})
+        # One window on the screen, and nothing saved anywhere under the app's home.
+        ids = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split()
+        self.assertEqual(len(ids), 1)
+        saved = [os.path.join(d, f) for d, _, files in os.walk(app.tmp) for f in files
+                 if f in ("saved.html", "data.bin", "plain.html")]
+        self.assertEqual(saved, [])
+
+    def test_the_camera_for_the_product_page_only(self):
+        self.serve_root("camera.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        self.assertEqual(self.report("camera")["results"]["page"], {"ok": ["audio", "video"]})
+        # A frame of another origin inside the product's page is refused.
+        frame = self.report("camera-elsewhere", server=self.remote)
+        self.assertEqual((frame["frame"], frame["result"]), (True, {"err": "NotAllowedError"}))
+
+    def test_the_camera_is_refused_to_a_remote_page(self):
+        self.serve_root("camera_remote.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        remote = self.report("camera-elsewhere", server=self.remote)
+        self.assertEqual((remote["frame"], remote["result"]), (False, {"err": "NotAllowedError"}))
+
+    def test_a_killed_content_process_reloads_the_page_with_a_working_bridge(self):
+        self.serve_root("alive.html")
+        app = self.launch()
+        first = self.report("alive")
+        self.assertIn("ok", first["version"])
+        for round in range(10):
+            time.sleep(2.2)  # the reloaded page has settled
+            victims = web_processes(app.proc.pid)
+            self.assertTrue(victims, "no web content process found")
+            for p in victims:
+                os.kill(p, signal.SIGKILL)
+            with self.subTest(round=round):
+                self.assertEqual(self.report("alive")["version"], first["version"])
+        self.assertIsNone(app.proc.poll())
+
+    def test_cookies_and_storage_of_the_product_page_last_to_the_next_run(self):
+        self.serve_root("cookie.html")
+        home = self.display_tmp()
+        env = {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CACHE_HOME": os.path.join(home, "cache")}
+        app = self.launch(env=env)
+        self.assertEqual(self.report("cookie")["first"], True)
+        time.sleep(1)
+        app.window(title="Quorvane").close()  # an ordinary end, as the user closes the window
+        self.assertEqual(app.wait(), 0)
+        self.launch(env=env)
+        again = self.report("cookie")
+        self.assertEqual((again["first"], again["cookie"], again["local"]), (False, "persist=1", "yes"))
+
+
+if __name__ == "__main__":
+    unittest.main()
