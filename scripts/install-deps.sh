@@ -13,8 +13,10 @@ packages=(
   # unit tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end harness: virtual display, window manager, window inspection, desktop settings
-  # (xsettingsd; a private session bus for a stand-in settings portal), driver, screenshots
-  xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver imagemagick openssl python3 fonts-dejavu-core
+  # (xsettingsd; a private session bus for a stand-in settings portal), WebDriver (driver and client),
+  # screenshots
+  xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver python3-selenium imagemagick openssl python3
+  fonts-dejavu-core
 )
 
 missing=()

@@ -2,6 +2,7 @@
 process that ended, and the website data that lasts from one run to the next."""
 import os
 import signal
+import subprocess
 import time
 import unittest
 
@@ -97,3 +98,78 @@ class PageBehaviours(E2ETestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class FileInputs(E2ETestCase):
+    def choose(self, app, window, y, title):
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + y), "click", "1"], check=True)
+        dialog = app.window(title=title)
+        time.sleep(0.8)  # the dialog takes the keyboard once it is mapped
+        return dialog
+
+    def keys(self, *keys):
+        for k in keys:
+            if k.startswith("type:"):
+                self.display.x(["xdotool", "type", k[5:]], check=True)
+            else:
+                self.display.x(["xdotool", "key", k], check=True)
+            time.sleep(0.4)
+
+    def test_the_file_chooser_takes_several_files_one_file_or_none(self):
+        self.serve_root("file_input.html")
+        folder = self.display_tmp()
+        for name in ("a.txt", "b.txt"):
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(name)
+        app = self.launch()
+        window = app.window(title="Quorvane")
+        self.report("ready")
+        # Several: the whole folder's content.
+        self.choose(app, window, 200, "Open Files")
+        self.keys("ctrl+l", "type:" + folder + "/", "Return", "ctrl+a", "Return")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "many", "names": ["a.txt", "b.txt"]})
+        # Cancelled: the page gets no files.
+        self.choose(app, window, 700, "Open File")
+        self.keys("Escape")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "one", "cancelled": True, "count": 0})
+        # One, by its path.
+        self.choose(app, window, 700, "Open File")
+        self.keys("ctrl+l", "type:" + os.path.join(folder, "b.txt"), "Return")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "one", "names": ["b.txt"]})
+
+
+class Automation(E2ETestCase):
+    def test_a_webdriver_session_drives_the_real_app(self):
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+
+        self.serve_root("automation.html")
+        port = 47600
+        script = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "webdriver.sh")
+        env = dict(self.display.env)
+        env["HOME"] = self.display_tmp()
+        driver = subprocess.Popen([script, str(port), CONFIG["app"]], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(driver.wait, 10)
+        self.addCleanup(driver.terminate)
+        wait_until(lambda: socket_open(port), 10, what="the driver's port")
+        options = Options()
+        options.binary_location = CONFIG["app"]
+        options.set_capability("browserName", "Quorvane")
+        session = webdriver.Remote(command_executor=f"http://127.0.0.1:{port}", options=options)
+        try:
+            self.assertEqual(session.title, "automated")
+            self.assertEqual(session.execute_script("return window.__HALYX_INTERNALS__ ? 1 + 2 : 0"), 3)
+            png = session.find_element("id", "box").screenshot_as_png
+            self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+            width, height = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+            self.assertEqual((width, height), (120, 80))  # the element as the page drew it
+        finally:
+            session.quit()
+
+
+def socket_open(port):
+    import socket
+    with socket.socket() as s:
+        return s.connect_ex(("127.0.0.1", port)) == 0

@@ -216,4 +216,11 @@ WebKitWebView* GtkRuntime::on_automation_web_view(WebKitAutomationSession*, GtkR
   return first ? first->webview.get() : nullptr;
 }
 
+void GtkRuntime::on_automation_close(WebKitWebView* webview, GtkRuntime* rt) {
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  if (!host || host->webview.get() != webview) return;
+  // The client decided: the window goes without asking the page (the last one ends the app).
+  if (WindowHost* window = rt->window_host(host->window_label)) gtk_widget_destroy(window->window.get());
+}
+
 }  // namespace halyx::platform::gtk

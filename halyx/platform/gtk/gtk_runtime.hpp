@@ -223,6 +223,7 @@ class GtkRuntime final : public Runtime {
   void allow_automation(WebKitWebContext* context);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, GtkRuntime* self);
   static WebKitWebView* on_automation_web_view(WebKitAutomationSession* session, GtkRuntime* self);
+  static void on_automation_close(WebKitWebView* webview, GtkRuntime* self);
   WebKitWebContext* automation_context_ = nullptr;
 
   // ---- gtk_windows.cpp ----

@@ -73,6 +73,8 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings",
                    settings.get(), "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)));
   attach_page_behaviours(webview.get());
+  // The automation client closes a browsing context (its window) when it ends a session.
+  if (automation) connect<&GtkRuntime::on_automation_close>(webview.get(), "close", this);
   attach_bridge(webview.get(), ucm.get(), c.label, serial);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
   for (const UserScript& s : content.scripts) {
