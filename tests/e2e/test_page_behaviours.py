@@ -173,3 +173,27 @@ def socket_open(port):
     import socket
     with socket.socket() as s:
         return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+class SandboxThatCannotStart(E2ETestCase):
+    def test_a_failing_bubblewrap_ends_the_app_with_one_clear_message(self):
+        # bubblewrap as it fails in a chroot whose root is not a mount point of its own, put in place of
+        # the real one for the app alone (a mount namespace of its own).
+        self.serve_root("plain.html")
+        folder = self.display_tmp()
+        fake = os.path.join(folder, "bwrap")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\necho 'bwrap: Failed to make / slave: Invalid argument' >&2\nexit 1\n")
+        os.chmod(fake, 0o755)
+        unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+        if subprocess.run([*unshare, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace can be made here")
+        env = dict(self.display.env)
+        env["HOME"] = folder
+        run = subprocess.run([*unshare, "sh", "-c", 'mount --bind "$0" /usr/bin/bwrap && exec "$1"', fake, CONFIG["app"]],
+                             env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 101)
+        lines = [l for l in run.stderr.splitlines() if l.strip() and "bwrap:" not in l and "a11y bus" not in l]
+        self.assertEqual(len(lines), 1, run.stderr)
+        self.assertIn("the web content sandbox could not start", lines[0])
+        self.assertNotIn("readPIDFromPeer", run.stderr)

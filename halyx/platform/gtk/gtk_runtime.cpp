@@ -3,8 +3,11 @@
 
 #include <glib-unix.h>
 
+#include <unistd.h>
+
 #include <cassert>
 #include <csignal>
+#include <string_view>
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_proxy.hpp"
@@ -12,7 +15,42 @@
 
 namespace halyx::platform::gtk {
 
+namespace {
+
+// The application's name, for the one message below.
+std::string& application_name() {
+  static std::string name;
+  return name;
+}
+
+// The engine ends the process with a fatal log message when a web content process cannot be
+// started at all, which with the sandbox on means bubblewrap failed (in a container or chroot whose
+// root is not a mount point of its own, or where namespaces are not allowed). That message blames an
+// "auxiliary process": the user gets one that names the cause and what to do instead. The sandbox is
+// never turned off here.
+GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if (level & G_LOG_LEVEL_ERROR) {
+    for (gsize i = 0; i < count; ++i) {
+      if (std::string_view(fields[i].key) != "MESSAGE" || fields[i].length != -1) continue;
+      if (std::string_view(static_cast<const char*>(fields[i].value)).find("readPIDFromPeer") == std::string_view::npos) break;
+      const std::string text =
+          application_name() +
+          ": the web content sandbox could not start: bubblewrap (bwrap) failed, so no page can be shown. This "
+          "happens in containers and chroots whose root is not a mount point of its own, or where user "
+          "namespaces are not allowed. Start the app where bubblewrap works (for a chroot, bind-mount its root "
+          "onto itself first; for a container, allow it to create namespaces).\n";
+      (void)!write(STDERR_FILENO, text.data(), text.size());
+      _exit(101);
+    }
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& options) {
+  application_name() = options.application_name.empty() ? "the application" : options.application_name;
+  g_log_set_writer_func(&write_log, nullptr, nullptr);
   int argc = 0;
   char** argv = nullptr;
   if (!gtk_init_check(&argc, &argv)) {
