@@ -4,6 +4,7 @@
 // after a few such ends in a row not at all: the web view then shows an error page of its own, so a
 // page that always crashes its process cannot keep the machine busy restarting it.
 #include <chrono>
+#include <deque>
 #include <optional>
 
 namespace halyx {
@@ -16,6 +17,10 @@ class ReloadBackoff {
   static constexpr std::chrono::milliseconds kSettled{2000};
   // Ends soon after a reload that are still answered with a reload (after 0.5 s, 1 s, 2 s, 4 s).
   static constexpr int kMaxQuickEnds = 4;
+  // However they are spaced, no more ends than this within the window are answered with a reload
+  // (a page that always ends its process a few seconds after loading).
+  static constexpr std::size_t kMaxEndsInWindow = 12;
+  static constexpr std::chrono::seconds kWindow{60};
 
   struct Decision {
     bool reload = true;  // false: show the error page instead
@@ -32,6 +37,7 @@ class ReloadBackoff {
 
  private:
   std::optional<Clock::time_point> reloaded_at_;
+  std::deque<Clock::time_point> recent_ends_;
   bool loaded_ = true;
   int quick_ends_ = 0;
 };

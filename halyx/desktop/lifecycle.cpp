@@ -45,8 +45,8 @@ void Lifecycle::on_destroyed(const std::string& label) {
 
 bool Lifecycle::media_capture_allowed(const std::string& webview_label, const std::string& page_url) {
   // Granted at once to the product's own pages, as the access check classifies them; every other page
-  // is refused. Frames of another origin reach the camera only where the page delegates it (the
-  // engine's permissions policy), and then count as the page that asked.
+  // is refused. The engine refuses frames of another origin unless the page delegates the camera to
+  // them (allow="camera"); a delegated frame counts as the page that delegated it.
   return windows_.webview(webview_label) && bridge::is_local_page(page_url, web_address_);
 }
 

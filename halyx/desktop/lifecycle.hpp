@@ -21,7 +21,7 @@ class Lifecycle final : public platform::EventHandler {
   // `web_address`: the product's address; its pages are local (and get the camera when they ask).
   Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events,
             bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup,
-            std::string web_address = {})
+            std::string web_address)
       : events_(events), windows_(windows), menu_events_(menu_events), channel_data_(channel_data),
         request_exit_(std::move(request_exit)), setup_(std::move(setup)), web_address_(std::move(web_address)) {}
 

@@ -180,8 +180,8 @@ class EventHandler {
   virtual void on_drag_event(const std::string& webview_label, const DragEvent& event) = 0;
   // A menu item that sends menu events was activated.
   virtual void on_menu_event(const std::string& item_id) = 0;
-  // The page at this address, in the web view, asks for the camera, the microphone or the screen:
-  // whether it gets them. No prompt is shown either way.
+  // The web view's document (its top-level address) asks for the camera or the microphone: whether
+  // it gets them. (The request does not say which frame asked.) No prompt is shown either way.
   virtual bool media_capture_allowed(const std::string& webview_label, const std::string& page_url) = 0;
 };
 

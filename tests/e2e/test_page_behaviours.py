@@ -42,6 +42,7 @@ class PageBehaviours(E2ETestCase):
         info = window.info()
         self.display.x(["xdotool", "mousemove", str(info["x"] + 200), str(info["y"] + 200), "click", "1"], check=True)
         r = self.report("behaviours")["results"]
+        self.assertIn("open", r)
         self.assertIsNone(r["open"])  # window.open answers null
         self.assertEqual(r["dialogs"], [None, False, None])  # nothing shown; confirm false, prompt null
         self.assertEqual((r["download"], r["unshowable"], r["attachment"]), (True, True, True))
@@ -88,7 +89,16 @@ class PageBehaviours(E2ETestCase):
         env = {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CACHE_HOME": os.path.join(home, "cache")}
         app = self.launch(env=env)
         self.assertEqual(self.report("cookie")["first"], True)
-        time.sleep(1)
+
+        def stored():
+            for folder, _, files in os.walk(home):
+                for name in files:
+                    if name.startswith("cookies.sqlite"):
+                        with open(os.path.join(folder, name), "rb") as f:
+                            if b"persist" in f.read():
+                                return True
+            return False
+        wait_until(stored, 20, what="the cookie on disk")
         app.window(title="Quorvane").close()  # an ordinary end, as the user closes the window
         self.assertEqual(app.wait(), 0)
         self.launch(env=env)
@@ -96,16 +106,15 @@ class PageBehaviours(E2ETestCase):
         self.assertEqual((again["first"], again["cookie"], again["local"]), (False, "persist=1", "yes"))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 class FileInputs(E2ETestCase):
     def choose(self, app, window, y, title):
         info = window.info()
         self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + y), "click", "1"], check=True)
         dialog = app.window(title=title)
-        time.sleep(0.8)  # the dialog takes the keyboard once it is mapped
+        wait_until(lambda: self.display.x(["xdotool", "getactivewindow"]).strip() == dialog.id, 10,
+                   what="the dialog to take the keyboard")
+        time.sleep(0.3)
         return dialog
 
     def keys(self, *keys):
@@ -127,7 +136,9 @@ class FileInputs(E2ETestCase):
         self.report("ready")
         # Several: the whole folder's content.
         self.choose(app, window, 200, "Open Files")
-        self.keys("ctrl+l", "type:" + folder + "/", "Return", "ctrl+a", "Return")
+        self.keys("ctrl+l", "type:" + folder + "/", "Return")
+        time.sleep(1)  # the folder is listed
+        self.keys("ctrl+a", "Return")
         self.assertEqual(self.report("files"), {"event": "files", "input": "many", "names": ["a.txt", "b.txt"]})
         # Cancelled: the page gets no files.
         self.choose(app, window, 700, "Open File")
@@ -159,7 +170,7 @@ class Automation(E2ETestCase):
         options.set_capability("browserName", "Quorvane")
         session = webdriver.Remote(command_executor=f"http://127.0.0.1:{port}", options=options)
         try:
-            self.assertEqual(session.title, "automated")
+            wait_until(lambda: session.title == "automated", 20, what="the page's title")
             self.assertEqual(session.execute_script("return window.__HALYX_INTERNALS__ ? 1 + 2 : 0"), 3)
             png = session.find_element("id", "box").screenshot_as_png
             self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
@@ -167,6 +178,24 @@ class Automation(E2ETestCase):
             self.assertEqual((width, height), (120, 80))  # the element as the page drew it
         finally:
             session.quit()
+        # Ending the session closes the window, and with it the app.
+        wait_until(lambda: not app_processes(driver.pid), 20, what="the app to end")
+
+
+def app_processes(parent):
+    """The app's processes started by `parent`."""
+    out = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    stat = f.read()
+                if int(stat[stat.rindex(")") + 2:].split()[1]) == parent and \
+                        os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(CONFIG["app"]):
+                    out.append(int(entry))
+            except (OSError, ValueError):
+                pass
+    return out
 
 
 def socket_open(port):
@@ -176,24 +205,32 @@ def socket_open(port):
 
 
 class SandboxThatCannotStart(E2ETestCase):
-    def test_a_failing_bubblewrap_ends_the_app_with_one_clear_message(self):
-        # bubblewrap as it fails in a chroot whose root is not a mount point of its own, put in place of
-        # the real one for the app alone (a mount namespace of its own).
+    def test_a_sandbox_that_cannot_start_ends_the_app_with_one_clear_message(self):
+        # bubblewrap as it fails in a chroot whose root is not a mount point of its own, and a bubblewrap
+        # that cannot be run at all, each put in place of the real one for the app alone (in a mount
+        # namespace of its own).
         self.serve_root("plain.html")
-        folder = self.display_tmp()
-        fake = os.path.join(folder, "bwrap")
-        with open(fake, "w") as f:
-            f.write("#!/bin/sh\necho 'bwrap: Failed to make / slave: Invalid argument' >&2\nexit 1\n")
-        os.chmod(fake, 0o755)
         unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
         if subprocess.run([*unshare, "true"], capture_output=True).returncode != 0:
             self.skipTest("no mount namespace can be made here")
-        env = dict(self.display.env)
-        env["HOME"] = folder
-        run = subprocess.run([*unshare, "sh", "-c", 'mount --bind "$0" /usr/bin/bwrap && exec "$1"', fake, CONFIG["app"]],
-                             env=env, capture_output=True, text=True, timeout=60)
-        self.assertEqual(run.returncode, 101)
-        lines = [l for l in run.stderr.splitlines() if l.strip() and "bwrap:" not in l and "a11y bus" not in l]
-        self.assertEqual(len(lines), 1, run.stderr)
-        self.assertIn("the web content sandbox could not start", lines[0])
-        self.assertNotIn("readPIDFromPeer", run.stderr)
+        failing = "#!/bin/sh\necho 'bwrap: Failed to make / slave: Invalid argument' >&2\nexit 1\n"
+        for what, text, mode in [("fails", failing, 0o755), ("cannot be run", failing, 0o644)]:
+            with self.subTest(bwrap=what):
+                folder = self.display_tmp()
+                fake = os.path.join(folder, "bwrap")
+                with open(fake, "w") as f:
+                    f.write(text)
+                os.chmod(fake, mode)
+                env = dict(self.display.env)
+                env["HOME"] = folder
+                run = subprocess.run([*unshare, "sh", "-c", 'mount --bind "$0" /usr/bin/bwrap && exec "$1"', fake,
+                                      CONFIG["app"]], env=env, capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 101, run.stderr)
+                lines = [l for l in run.stderr.splitlines() if l.strip() and "bwrap:" not in l and "a11y bus" not in l]
+                self.assertEqual(len(lines), 1, run.stderr)
+                self.assertIn("could not be started in its sandbox", lines[0])
+                self.assertNotIn("auxiliary process", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -40,6 +40,21 @@ TEST(ReloadBackoff, AnEndLongAfterALoadedReloadIsReloadedAtOnce) {
     if (c.loaded) b.page_loaded();
     EXPECT_EQ(b.process_ended(t + c.after), c.decision) << c.what;
   }
+  // A page that ends its process some seconds after every load: reloaded twelve times a minute at
+  // most, then the error page.
+  {
+    ReloadBackoff b;
+    auto t = ReloadBackoff::Clock::time_point{} + 100s;
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(b.process_ended(t), (D{true, 0ms})) << i;
+      b.reloading(t);
+      b.page_loaded();
+      t += 3s;
+    }
+    EXPECT_EQ(b.process_ended(t), (D{false, 0ms}));
+    // A minute later the count has gone down again.
+    EXPECT_EQ(b.process_ended(t + 61s), (D{true, 0ms}));
+  }
   // Ten kills, each after the reloaded page has loaded and settled: ten reloads at once.
   ReloadBackoff b;
   auto t = ReloadBackoff::Clock::time_point{} + 100s;

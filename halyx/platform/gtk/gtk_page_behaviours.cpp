@@ -1,9 +1,11 @@
 // What the application answers when a web view asks: navigations, responses and downloads, new
 // windows, page dialogs, the camera and microphone, file inputs, a content process that ended, and
 // automation.
-#include <cassert>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
@@ -37,6 +39,7 @@ struct FileChoice {
   std::string label;
   std::uint64_t serial;
   GObjectPtr<WebKitFileChooserRequest> request;
+  bool answered = false;
 };
 
 bool automation_requested() {
@@ -97,9 +100,17 @@ gboolean GtkRuntime::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog
 }
 
 gboolean GtkRuntime::on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* rt) {
-  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;  // the engine's own answer
-  const char* uri = webkit_web_view_get_uri(webview);
-  const bool allowed = rt->handler_ && rt->handler_->media_capture_allowed(label_of(webview), uri ? uri : "");
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;  // the engine's default answer
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  const char* active = webkit_web_view_get_uri(webview);
+  // Decided on the document the web view shows: while a load is pending (the engine then reports
+  // the address being loaded, which a page can point anywhere) nothing is granted. The screen is not
+  // the camera or the microphone: it is never granted.
+  const bool allowed = host && host->webview.get() == webview && rt->handler_ &&
+                       !webkit_user_media_permission_is_for_display_device(media) &&
+                       active && host->committed_uri == active &&
+                       rt->handler_->media_capture_allowed(host->label, host->committed_uri);
   if (allowed) webkit_permission_request_allow(request);
   else webkit_permission_request_deny(request);
   return TRUE;
@@ -127,14 +138,26 @@ gboolean GtkRuntime::on_run_file_chooser(WebKitWebView* webview, WebKitFileChoos
   }
   auto choice = std::make_unique<FileChoice>(
       FileChoice{rt, host->label, host->serial, GObjectPtr<WebKitFileChooserRequest>::ref(request)});
+  FileChoice* raw = choice.get();
   connect_owned<&GtkRuntime::on_file_choice>(GTK_DIALOG(dialog), "response", std::move(choice));
+  // Destroyed without an answer (with its window): the page gets no files, and may ask again.
+  connect<&GtkRuntime::on_file_dialog_gone>(dialog, "destroy", raw);
   host->file_dialog = GObjectPtr<GtkWidget>::ref(dialog);
   gtk_widget_show(dialog);
   return TRUE;
 }
 
+void GtkRuntime::on_file_dialog_gone(GtkWidget* dialog, FileChoice* choice) {
+  if (!choice->answered) {
+    choice->answered = true;
+    webkit_file_chooser_request_cancel(choice->request.get());
+  }
+  WebviewHost* host = choice->runtime->webview_host(choice->label, choice->serial);
+  if (host && host->file_dialog.get() == dialog) host->file_dialog.reset();
+}
+
 void GtkRuntime::on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice) {
-  if (WebviewHost* host = choice->runtime->webview_host(choice->label, choice->serial)) host->file_dialog.reset();
+  choice->answered = true;
   WebKitFileChooserRequest* request = choice->request.get();
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
@@ -154,7 +177,8 @@ void GtkRuntime::on_web_process_terminated(WebKitWebView* webview, WebKitWebProc
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
   WebviewHost* host = rt->webview_host(label_of(webview));
   if (!host || host->webview.get() != webview) return;
-  // Nothing reaches the user: the page is reloaded (after a pause when it keeps ending).
+  // The page is reloaded without a word to the user (after a pause when it keeps ending); only a page
+  // that keeps ending its process is replaced by the error page.
   const ReloadBackoff::Decision decision = host->backoff.process_ended(ReloadBackoff::Clock::now());
   if (!decision.reload) {
     const char* uri = webkit_web_view_get_uri(webview);
@@ -179,7 +203,9 @@ void GtkRuntime::on_web_process_terminated(WebKitWebView* webview, WebKitWebProc
 
 void GtkRuntime::reload_after_crash(WebviewHost& host) {
   host.backoff.reloading(ReloadBackoff::Clock::now());
-  webkit_web_view_reload(host.webview.get());
+  // Before its first document there is nothing to reload: the first address is loaded again.
+  if (host.commits == 0) webkit_web_view_load_uri(host.webview.get(), host.initial_uri.c_str());
+  else webkit_web_view_reload(host.webview.get());
 }
 
 void GtkRuntime::on_download_started(WebKitWebContext*, WebKitDownload* download, GtkRuntime*) {

@@ -24,21 +24,28 @@ std::string& application_name() {
 }
 
 // The engine ends the process with a fatal log message when a web content process cannot be
-// started at all, which with the sandbox on means bubblewrap failed (in a container or chroot whose
-// root is not a mount point of its own, or where namespaces are not allowed). That message blames an
-// "auxiliary process": the user gets one that names the cause and what to do instead. The sandbox is
-// never turned off here.
+// started in its sandbox at all: bubblewrap failed (in a container or chroot whose root is not a mount
+// point of its own, or where namespaces are not allowed), is missing, or its D-Bus proxy could not
+// start. Those messages blame an "auxiliary process"; the user gets one that names the cause and
+// what to do instead. The sandbox is never turned off here.
+constexpr std::string_view kLaunchFailures[] = {"readPIDFromPeer", "Unable to spawn a new child process",
+                                                "Failed to fully launch dbus-proxy"};
+
 GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
   if (level & G_LOG_LEVEL_ERROR) {
     for (gsize i = 0; i < count; ++i) {
       if (std::string_view(fields[i].key) != "MESSAGE" || fields[i].length != -1) continue;
-      if (std::string_view(static_cast<const char*>(fields[i].value)).find("readPIDFromPeer") == std::string_view::npos) break;
+      const std::string_view message(static_cast<const char*>(fields[i].value));
+      bool launch_failed = false;
+      for (std::string_view failure : kLaunchFailures) launch_failed |= message.find(failure) != std::string_view::npos;
+      if (!launch_failed) break;
       const std::string text =
           application_name() +
-          ": the web content sandbox could not start: bubblewrap (bwrap) failed, so no page can be shown. This "
-          "happens in containers and chroots whose root is not a mount point of its own, or where user "
-          "namespaces are not allowed. Start the app where bubblewrap works (for a chroot, bind-mount its root "
-          "onto itself first; for a container, allow it to create namespaces).\n";
+          ": the web content process could not be started in its sandbox (bubblewrap), so no page can be "
+          "shown. This happens in containers and chroots whose root is not a mount point of its own, where "
+          "user namespaces are not allowed, or when bubblewrap (bwrap) is missing. Start the app where "
+          "bubblewrap works (for a chroot, bind-mount its root onto itself first; for a container, allow it "
+          "to create namespaces).\n";
       (void)!write(STDERR_FILENO, text.data(), text.size());
       _exit(101);
     }

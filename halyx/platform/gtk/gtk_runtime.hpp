@@ -63,6 +63,9 @@ struct WebviewHost {
   GObjectPtr<GtkWidget> print_dialog, file_dialog;
   // When a content process that ended is reloaded.
   ReloadBackoff backoff;
+  // The address it was made to load, and that of the document it shows now (set when a document
+  // commits; the engine's current address is the one being loaded while a navigation is pending).
+  std::string initial_uri, committed_uri;
 };
 
 // The native objects of one window: the toplevel, and the layer that holds its web views.
@@ -196,6 +199,7 @@ class GtkRuntime final : public Runtime {
   // The print dialog for a web view's page, without blocking the loop.
   void print(WebviewHost& host);
   static void on_print_response(GtkDialog* dialog, gint response, PrintJob* job);
+  static void on_print_dialog_gone(GtkWidget* dialog, PrintJob* job);
   // The web views of a window.
   std::vector<WebviewHost*> webviews_in(const std::string& window_label);
   // The bridge's own plumbing: the ipc message channel, held scripts, its label.
@@ -215,6 +219,7 @@ class GtkRuntime final : public Runtime {
   static gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* self);
   static gboolean on_run_file_chooser(WebKitWebView* webview, WebKitFileChooserRequest* request, GtkRuntime* self);
   static void on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice);
+  static void on_file_dialog_gone(GtkWidget* dialog, FileChoice* choice);
   static void on_web_process_terminated(WebKitWebView* webview, WebKitWebProcessTerminationReason reason,
                                         GtkRuntime* self);
   void reload_after_crash(WebviewHost& host);

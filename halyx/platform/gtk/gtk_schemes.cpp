@@ -219,9 +219,9 @@ void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   WebviewHost* host = rt->webview_host(target->label, target->serial);
   if (!host) return;
   GCharPtr<char> text(jsc_value_to_string(value));
-  // A message carries no frame: the page address is the web view's current address.
-  const char* uri = webkit_web_view_get_uri(host->webview.get());
-  rt->message_handler_(target->label, uri ? uri : "", text ? text.get() : "");
+  // A message carries no frame: the page address is that of the web view's document (not of a load
+  // still pending, which a page can start towards any address).
+  rt->message_handler_(target->label, host->committed_uri, text ? text.get() : "");
 }
 
 }  // namespace halyx::platform::gtk

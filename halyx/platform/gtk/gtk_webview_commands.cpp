@@ -146,6 +146,11 @@ void GtkRuntime::webview_action(const std::string& webview_label, WebviewAction 
   }
 }
 
+void GtkRuntime::on_print_dialog_gone(GtkWidget* dialog, PrintJob* job) {
+  WebviewHost* host = job->runtime->webview_host(job->label, job->serial);
+  if (host && host->print_dialog.get() == dialog) host->print_dialog.reset();
+}
+
 void GtkRuntime::print(WebviewHost& host) {
   // One dialog a web view: asking again brings the open one forward.
   if (host.print_dialog) return gtk_window_present(GTK_WINDOW(host.print_dialog.get()));
@@ -161,7 +166,10 @@ void GtkRuntime::print(WebviewHost& host) {
   // The engine lets go of one reference of the operation when its web view is destroyed: this one.
   g_object_ref(job->operation.get());
   // Shown without waiting for the user: the loop keeps running while the dialog is open.
+  PrintJob* raw = job.get();
   connect_owned<&GtkRuntime::on_print_response>(GTK_DIALOG(dialog), "response", std::move(job));
+  // Destroyed without an answer (with its window): a later print opens a new one.
+  connect<&GtkRuntime::on_print_dialog_gone>(dialog, "destroy", raw);
   host.print_dialog = GObjectPtr<GtkWidget>::ref(dialog);
   gtk_widget_show(dialog);
 }

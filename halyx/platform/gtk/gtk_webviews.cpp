@@ -73,7 +73,9 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings",
                    settings.get(), "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)));
   attach_page_behaviours(webview.get());
-  // The automation client closes a browsing context (its window) when it ends a session.
+  // The automation client closes a browsing context (its window) when it ends a session. The engine
+  // sends the same request for a page's window.close(), so under automation a page can close its
+  // window too; without automation the request is not taken.
   if (automation) connect<&GtkRuntime::on_automation_close>(webview.get(), "close", this);
   attach_bridge(webview.get(), ucm.get(), c.label, serial);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
@@ -100,6 +102,8 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   if (!host || host->webview.get() != webview) return;
   if (event == WEBKIT_LOAD_FINISHED) host->backoff.page_loaded();
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(webview);
+  host->committed_uri = uri ? uri : "";
   ++host->commits;
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());

@@ -281,7 +281,9 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     apply_window_background(*h, nullptr);
   }
   if (request.webview) {
-    webkit_web_view_load_uri(webview_host(c.label)->webview.get(), request.webview->url.c_str());
+    WebviewHost* v = webview_host(c.label);
+    v->initial_uri = request.webview->url;
+    webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
   }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
