@@ -45,6 +45,11 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
+std::string_view item_kind_name(ItemKind kind) {
+  static constexpr std::string_view kNames[] = {"Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"};
+  return kNames[static_cast<std::size_t>(kind)];
+}
+
 std::optional<Predefined> predefined_from_name(std::string_view name) {
   for (const auto& k : kKinds)
     if (k.name == name) return k.kind;

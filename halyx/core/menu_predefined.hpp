@@ -10,6 +10,17 @@
 
 namespace halyx::menu {
 
+// What a menu object is: a top-level menu, a plain item, a predefined (system) item, a submenu, a
+// check item, an item with an icon.
+enum class ItemKind { Menu, MenuItem, Predefined, Submenu, Check, Icon };
+std::string_view item_kind_name(ItemKind kind);
+
+// One of the system's named images (as menu icons).
+struct NativeIcon {
+  std::string name;
+  friend bool operator==(const NativeIcon&, const NativeIcon&) = default;
+};
+
 enum class Predefined {
   Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, Minimize, Maximize, Fullscreen, Hide, HideOthers, ShowAll,
   CloseWindow, Quit, About, Services, BringAllToFront

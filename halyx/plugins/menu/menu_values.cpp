@@ -86,8 +86,6 @@ Result<AboutRecord> parse_about(const bj::value& v) {
 
 }  // namespace
 
-std::string_view item_kind_name(ItemKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
-
 Result<ItemKind> parse_item_kind(const bj::value& v) {
   if (!v.is_string()) return fail(json::invalid_type(v, "a menu item kind"));
   const std::string_view s = v.get_string();

@@ -15,8 +15,6 @@
 
 namespace halyx::menu {
 
-enum class ItemKind { Menu, MenuItem, Predefined, Submenu, Check, Icon };
-std::string_view item_kind_name(ItemKind kind);
 Result<ItemKind> parse_item_kind(const boost::json::value& v);
 
 // [resource id, item kind]: an object in the calling web view's resource table.
@@ -26,9 +24,6 @@ struct ItemRef {
 };
 
 // One of the system's named images, or an image value.
-struct NativeIcon {
-  std::string name;
-};
 using MenuIcon = std::variant<NativeIcon, ImageValue>;
 Result<MenuIcon> parse_menu_icon(const boost::json::value& v);
 

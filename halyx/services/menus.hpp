@@ -1,0 +1,92 @@
+#pragma once
+// Menus as the application holds them: menus, submenus and items shared by resource tables, parent
+// menus and installed menus, with the process-wide identifier counter. The native menus are built
+// from snapshots of these (see MenuObject::snapshot).
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "halyx/config/app_config.hpp"
+#include "halyx/core/menu_predefined.hpp"
+#include "halyx/core/result.hpp"
+#include "halyx/services/resources.hpp"
+
+namespace halyx::menu {
+
+// The next identifier of the process-wide counter, as decimal text: "1", "2", … Every menu object
+// made without an identifier of its own takes one.
+std::string next_menu_id();
+
+// An icon as the native menu shows it: a named system image, or pixels.
+using ShownIcon = std::variant<NativeIcon, config::Image>;
+
+// A whole menu at one moment, as the native side builds it.
+struct MenuSnapshot {
+  std::string id;
+  ItemKind kind = ItemKind::Menu;
+  std::string text;  // as given (the mnemonic step is the native side's)
+  bool enabled = true, checked = false;
+  std::optional<std::string> accelerator;
+  std::optional<Predefined> predefined;
+  std::optional<ShownIcon> icon;
+  std::vector<MenuSnapshot> children;
+};
+
+// These texts are fixed: pages see them.
+inline constexpr std::string_view kNotAChild = "menu error: This menu item is not a child of this `Menu` or `Submenu`";
+inline constexpr std::string_view kUnexpectedKind = "unexpected menu item kind";
+
+class MenuObject final : public Resource, public std::enable_shared_from_this<MenuObject> {
+ public:
+  // `id`: the page's own, or the next from the counter.
+  static std::shared_ptr<MenuObject> make(ItemKind kind, std::optional<std::string> id = std::nullopt);
+
+  ItemKind kind() const { return kind_; }
+  const std::string& id() const { return id_; }
+  bool is_container() const { return kind_ == ItemKind::Menu || kind_ == ItemKind::Submenu; }
+
+  std::string text() const;
+  void set_text(std::string text);
+  bool enabled() const;
+  void set_enabled(bool on);
+  bool checked() const;
+  void set_checked(bool on);
+  void set_accelerator(std::optional<std::string> accelerator);
+  void set_icon(std::optional<ShownIcon> icon);
+  void set_predefined(Predefined kind);
+  std::optional<Predefined> predefined() const;
+
+  // Container operations (a Menu or a Submenu). Adding refuses a Menu (a top-level menu sits in no
+  // other) and an object that holds this one (a menu inside itself could never be shown).
+  Status insert(std::size_t position, const std::shared_ptr<MenuObject>& item);
+  Status append(const std::shared_ptr<MenuObject>& item);
+  Status remove(const std::shared_ptr<MenuObject>& item);
+  std::shared_ptr<MenuObject> remove_at(std::size_t position);
+  std::vector<std::shared_ptr<MenuObject>> children() const;
+  // The first direct child with this identifier.
+  std::shared_ptr<MenuObject> child(const std::string& id) const;
+
+  MenuSnapshot snapshot() const;
+
+ private:
+  MenuObject(ItemKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
+  bool holds(const MenuObject* other) const;  // under the lock
+  MenuSnapshot snapshot_locked() const;
+
+  const ItemKind kind_;
+  const std::string id_;
+  // One lock for every menu object: a change and a snapshot see whole menus.
+  static std::recursive_mutex& lock();
+  std::string text_;
+  bool enabled_ = true, checked_ = false;
+  std::optional<std::string> accelerator_;
+  std::optional<ShownIcon> icon_;
+  std::optional<Predefined> predefined_;
+  std::vector<std::shared_ptr<MenuObject>> children_;
+};
+
+}  // namespace halyx::menu

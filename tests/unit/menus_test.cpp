@@ -1,0 +1,48 @@
+// Menus as the application holds them: identifiers, children in order, the texts of refusals, and
+// no menu inside itself.
+#include <gtest/gtest.h>
+
+#include "halyx/services/menus.hpp"
+
+using namespace halyx::menu;
+
+TEST(Menus, IdentifiersFromOneCounterUnlessGiven) {
+  auto a = MenuObject::make(ItemKind::MenuItem);
+  auto b = MenuObject::make(ItemKind::MenuItem);
+  EXPECT_NE(a->id(), b->id());
+  EXPECT_EQ(std::stoull(b->id()), std::stoull(a->id()) + 1);  // decimal, one after the other
+  EXPECT_EQ(MenuObject::make(ItemKind::Check, "mine")->id(), "mine");
+}
+
+TEST(Menus, ChildrenInOrderAndWhatContainersRefuse) {
+  auto menu = MenuObject::make(ItemKind::Menu, "m");
+  const auto item = [](const char* id) { return MenuObject::make(ItemKind::MenuItem, id); };
+  auto a = item("a"), b = item("b"), old = item("old");
+  ASSERT_TRUE(menu->append(old));
+  // Prepending A then B leaves B, A, old; inserting at 1 goes between them.
+  ASSERT_TRUE(menu->insert(0, a));
+  ASSERT_TRUE(menu->insert(0, b));
+  ASSERT_TRUE(menu->insert(1, item("mid")));
+  ASSERT_TRUE(menu->insert(99, item("end")));  // past the end: at the end
+  std::vector<std::string> ids;
+  for (const auto& c : menu->children()) ids.push_back(c->id());
+  EXPECT_EQ(ids, (std::vector<std::string>{"b", "mid", "a", "old", "end"}));
+  EXPECT_EQ(menu->child("mid")->id(), "mid");
+  EXPECT_EQ(menu->remove_at(7), nullptr);
+  EXPECT_EQ(menu->remove_at(1)->id(), "mid");
+
+  EXPECT_EQ(menu->remove(item("stranger")).error(), "menu error: This menu item is not a child of this `Menu` or `Submenu`");
+  EXPECT_EQ(a->append(item("x")).error(), "unexpected menu item kind");
+  EXPECT_FALSE(menu->append(MenuObject::make(ItemKind::Menu)));  // a top-level menu sits in no other
+
+  // A submenu cannot end up inside itself, directly or through another.
+  auto outer = MenuObject::make(ItemKind::Submenu, "outer");
+  auto inner = MenuObject::make(ItemKind::Submenu, "inner");
+  ASSERT_TRUE(outer->append(inner));
+  EXPECT_FALSE(inner->append(outer));
+  EXPECT_FALSE(outer->append(outer));
+  ASSERT_TRUE(menu->append(outer));
+  const MenuSnapshot s = menu->snapshot();
+  ASSERT_EQ(s.children.back().id, "outer");
+  EXPECT_EQ(s.children.back().children.at(0).id, "inner");
+}
