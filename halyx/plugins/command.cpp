@@ -24,12 +24,14 @@ Status ArgReader::lookup(std::string_view key, const boost::json::value*& out) c
   return {};
 }
 
-Result<ChannelArg> ArgReader::channel(const boost::json::value& v) const {
+Result<ChannelArg> ArgReader::channel(const boost::json::value& v) const { return channel_arg(call_, v); }
+
+Result<ChannelArg> channel_arg(const Call& call, const boost::json::value& v) {
   if (!v.is_string()) return fail(json::invalid_type(v, "a string"));
   auto id = bridge::parse_channel_reference(v.get_string());
   if (!id) return fail(id.error());
-  Services* app = &call_.app;
-  const std::string label = call_.webview_label;
+  Services* app = &call.app;
+  const std::string label = call.webview_label;
   // A send to a web view that is gone fails (its messages would never be read).
   return std::make_shared<bridge::Channel>(
       *id, label,

@@ -68,6 +68,9 @@ struct RawBody {
   bridge::Payload payload;
 };
 
+// A channel argument read from a value of the call (also one nested in another argument).
+Result<ChannelArg> channel_arg(const Call& call, const boost::json::value& v);
+
 // The calling web view's resource table (an empty one when the web view is gone).
 std::shared_ptr<ResourceTable> webview_resources(const Call& call);
 

@@ -3,6 +3,7 @@
 // menus and installed menus, with the process-wide identifier counter. The native menus are built
 // from snapshots of these (see MenuObject::snapshot).
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,26 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::optional<ShownIcon> icon_;
   std::optional<Predefined> predefined_;
   std::vector<std::shared_ptr<MenuObject>> children_;
+};
+
+// Which channel hears the activations of which menu identifier. Registering an identifier again
+// replaces its channel; nothing is removed.
+template <class Channel>
+class ChannelRegistry {
+ public:
+  void set(const std::string& id, std::shared_ptr<Channel> channel) {
+    std::lock_guard g(mu_);
+    channels_[id] = std::move(channel);
+  }
+  std::shared_ptr<Channel> get(const std::string& id) const {
+    std::lock_guard g(mu_);
+    auto it = channels_.find(id);
+    return it == channels_.end() ? nullptr : it->second;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, std::shared_ptr<Channel>> channels_;
 };
 
 }  // namespace halyx::menu

@@ -3,11 +3,13 @@
 // event bus, the resource tables, managed state, the main thread and the task pool. Made once at
 // start-up and alive for the rest of the run. The machinery below the plugins (routing, transports,
 // the event bus, the lifecycle) receives only the single services it uses.
+#include "halyx/bridge/channel.hpp"
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/config/context.hpp"
 #include "halyx/services/event_bus.hpp"
 #include "halyx/services/main_thread.hpp"
 #include "halyx/services/menu_events.hpp"
+#include "halyx/services/menus.hpp"
 #include "halyx/services/resources.hpp"
 #include "halyx/services/state.hpp"
 #include "halyx/services/task_pool.hpp"
@@ -33,6 +35,8 @@ class Services {
   ResourceTable& app_resources() { return app_resources_; }
   MenuEventHandlers& menu_events() { return menu_events_; }
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
+  // The channels that hear menu activations, by menu identifier.
+  menu::ChannelRegistry<bridge::Channel>& menu_channels() { return menu_channels_; }
   StateStore& state() { return state_; }
 
   // Runs `task` on the task pool.
@@ -47,6 +51,7 @@ class Services {
   ResourceTable app_resources_;
   MenuEventHandlers menu_events_;
   bridge::ChannelDataQueue channel_data_;
+  menu::ChannelRegistry<bridge::Channel> menu_channels_;
   StateStore state_;
   TaskPool tasks_;  // last: joined first, while everything its tasks use still exists
 };

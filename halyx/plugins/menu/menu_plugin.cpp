@@ -1,9 +1,374 @@
-// The menu plugin: its commands come with the menus themselves; until then it only holds its place
-// in the registration order.
+// The menu plugin: building menus out of items, reading and changing them. Menu objects live in the
+// calling web view's resource table, named by resource id and kind.
+#include <boost/json/value.hpp>
+
+#include "halyx/core/menu_text.hpp"
 #include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/menu/menu_values.hpp"
+#include "halyx/services/menus.hpp"
 
 namespace halyx {
+namespace bj = boost::json;
 
-std::unique_ptr<Plugin> make_menu_plugin() { return std::make_unique<Plugin>("menu"); }
+namespace {
+
+using menu::ItemKind;
+using menu::MenuObject;
+using MenuPtr = std::shared_ptr<MenuObject>;
+
+// The object under `rid`, when it is of `kind` (any kind when none is given).
+Result<MenuPtr> lookup(const Call& call, std::uint32_t rid, std::optional<ItemKind> kind) {
+  auto object = webview_resources(call)->get<MenuObject>(rid);
+  if (!object || (kind && object->kind() != *kind)) return fail(invalid_resource_id(rid));
+  return object;
+}
+
+// [rid, id] (with the kind too for items found in a menu): each answer adds the object to the table
+// under a fresh id.
+Result<bj::value> reference(const Call& call, const MenuPtr& object, bool with_kind) {
+  auto rid = webview_resources(call)->add(object);
+  if (!rid) return fail(std::move(rid.error()));
+  bj::array out{*rid, bj::string(object->id())};
+  if (with_kind) out.emplace_back(bj::string(menu::item_kind_name(object->kind())));
+  return bj::value(std::move(out));
+}
+
+Outcome answer(Result<bj::value> r) {
+  if (!r) return error_text(r.error());
+  return std::move(*r);
+}
+
+bool accepts(std::initializer_list<ItemKind> kinds, ItemKind kind) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+Status check_accelerator(const std::optional<std::string>& accelerator) {
+  if (!accelerator) return {};
+  if (auto a = menu::parse_accelerator(*accelerator, false); !a) return fail("menu error: " + a.error());
+  return {};
+}
+
+Result<menu::ShownIcon> shown_icon(const Call& call, const menu::MenuIcon& icon) {
+  if (const auto* native = std::get_if<menu::NativeIcon>(&icon)) return menu::ShownIcon{*native};
+  auto image = to_image(std::get<ImageValue>(icon), *webview_resources(call));
+  if (!image) return fail(std::move(image.error()));
+  return menu::ShownIcon{std::move(*image)};
+}
+
+Status register_handler(const Call& call, const std::optional<std::string>& handler, const std::string& id) {
+  if (!handler) return {};
+  auto channel = channel_arg(call, bj::value(*handler));
+  if (!channel) return fail(std::move(channel.error()));
+  call.app.menu_channels().set(id, *channel);
+  return {};
+}
+
+Status add_items(const Call& call, const MenuPtr& container, const std::vector<menu::ItemPayload>& items,
+                 std::optional<std::size_t> position, bool each_at_front);
+
+// A new item from a payload (or the object a reference names), not put into the table.
+Result<MenuPtr> build_item(const Call& call, const menu::ItemPayload& payload) {
+  const std::string app_name = call.app.context().package_info.name;
+  return std::visit(
+      [&](const auto& p) -> Result<MenuPtr> {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, menu::ItemRef>) {
+          return lookup(call, p.rid, p.kind);
+        } else if constexpr (std::is_same_v<P, menu::PredefinedPayload>) {
+          auto item = MenuObject::make(ItemKind::Predefined);
+          item->set_predefined(p.item.kind);
+          item->set_text(p.text ? *p.text : menu::builtin_text(p.item.kind, app_name));
+          return item;
+        } else if constexpr (std::is_same_v<P, menu::SubmenuPayload>) {
+          auto item = MenuObject::make(ItemKind::Submenu, p.id);
+          item->set_text(p.text);
+          item->set_enabled(p.enabled);
+          if (p.icon) {
+            auto icon = shown_icon(call, *p.icon);
+            if (!icon) return fail(std::move(icon.error()));
+            item->set_icon(std::move(*icon));
+          }
+          if (auto st = add_items(call, item, p.items, std::nullopt, false); !st) return fail(std::move(st.error()));
+          return item;
+        } else {
+          constexpr ItemKind kind = std::is_same_v<P, menu::CheckPayload>  ? ItemKind::Check
+                                    : std::is_same_v<P, menu::IconPayload> ? ItemKind::Icon
+                                                                           : ItemKind::MenuItem;
+          if (auto st = check_accelerator(p.common.accelerator); !st) return fail(std::move(st.error()));
+          auto item = MenuObject::make(kind, p.common.id);
+          item->set_text(p.text);
+          item->set_enabled(p.common.enabled);
+          item->set_accelerator(p.common.accelerator);
+          if constexpr (std::is_same_v<P, menu::CheckPayload>) item->set_checked(p.checked);
+          if constexpr (std::is_same_v<P, menu::IconPayload>) {
+            auto icon = shown_icon(call, p.icon);
+            if (!icon) return fail(std::move(icon.error()));
+            item->set_icon(std::move(*icon));
+          }
+          if (auto st = register_handler(call, p.common.handler, item->id()); !st) return fail(std::move(st.error()));
+          return item;
+        }
+      },
+      payload.form);
+}
+
+// Adds items in order: at the end, at the front one by one, or from a position on. An error part-way
+// leaves the items added so far.
+Status add_items(const Call& call, const MenuPtr& container, const std::vector<menu::ItemPayload>& items,
+                 std::optional<std::size_t> position, bool each_at_front) {
+  for (const auto& payload : items) {
+    auto item = build_item(call, payload);
+    if (!item) return fail(std::move(item.error()));
+    Status st = each_at_front ? container->insert(0, *item)
+                : position    ? container->insert((*position)++, *item)
+                              : container->append(*item);
+    if (!st) return st;
+  }
+  return {};
+}
+
+// A container command's target: the kind must be Menu or Submenu.
+Result<MenuPtr> container(const Call& call, std::uint32_t rid, ItemKind kind) {
+  if (kind != ItemKind::Menu && kind != ItemKind::Submenu) return fail(std::string(menu::kUnexpectedKind));
+  return lookup(call, rid, kind);
+}
+
+// An item command's target, of one of the kinds the command accepts.
+Result<MenuPtr> item_of(const Call& call, std::uint32_t rid, ItemKind kind, std::initializer_list<ItemKind> kinds) {
+  if (!accepts(kinds, kind)) return fail(std::string(menu::kUnexpectedKind));
+  return lookup(call, rid, kind);
+}
+
+// `new`: the options a kind reads.
+Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& options) {
+  const bj::object empty;
+  if (!options.is_null() && !options.is_object()) return fail(json::invalid_type(options, "new options"));
+  const bj::object& o = options.is_object() ? options.get_object() : empty;
+  const auto get = [&](std::string_view key) -> const bj::value* {
+    const bj::value* v = o.if_contains(key);
+    return v && !v->is_null() ? v : nullptr;
+  };
+  const auto text_of = [&]() -> Result<std::string> {
+    const bj::value* v = get("text");
+    return v ? json::decode<std::string>(*v) : Result<std::string>(std::string());
+  };
+  const auto opt_string = [&](std::string_view key) -> Result<std::optional<std::string>> {
+    const bj::value* v = get(key);
+    if (!v) return std::optional<std::string>{};
+    auto s = json::decode<std::string>(*v);
+    if (!s) return fail(std::move(s.error()));
+    return std::optional<std::string>(std::move(*s));
+  };
+  const auto opt_bool = [&](std::string_view key, bool absent) -> Result<bool> {
+    const bj::value* v = get(key);
+    return v ? json::decode<bool>(*v) : Result<bool>(absent);
+  };
+  auto id = opt_string("id");
+  auto text = text_of();
+  auto enabled = opt_bool("enabled", true);
+  if (!id) return fail(std::move(id.error()));
+  if (!text) return fail(std::move(text.error()));
+  if (!enabled) return fail(std::move(enabled.error()));
+
+  if (kind == ItemKind::Predefined) {
+    const bj::value* item = get("item");
+    if (!item) return fail("a predefined menu item needs its `item`");
+    auto predefined = menu::parse_predefined_item(*item);
+    if (!predefined) return fail(std::move(predefined.error()));
+    auto object = MenuObject::make(ItemKind::Predefined);
+    object->set_predefined(predefined->kind);
+    object->set_text(get("text") ? *text : menu::builtin_text(predefined->kind, call.app.context().package_info.name));
+    return object;
+  }
+  auto object = MenuObject::make(kind, *id);
+  if (kind != ItemKind::Menu) {
+    object->set_text(*text);
+    object->set_enabled(*enabled);
+  }
+  if (kind == ItemKind::MenuItem || kind == ItemKind::Check || kind == ItemKind::Icon) {
+    auto accelerator = opt_string("accelerator");
+    if (!accelerator) return fail(std::move(accelerator.error()));
+    if (auto st = check_accelerator(*accelerator); !st) return fail(std::move(st.error()));
+    object->set_accelerator(*accelerator);
+  }
+  if (kind == ItemKind::Check) {
+    auto checked = opt_bool("checked", false);
+    if (!checked) return fail(std::move(checked.error()));
+    object->set_checked(*checked);
+  }
+  if (kind == ItemKind::Icon || kind == ItemKind::Submenu) {
+    const bj::value* icon_value = get("icon");
+    if (!icon_value && kind == ItemKind::Icon) return fail("an icon menu item needs its `icon`");
+    if (icon_value) {
+      auto icon = menu::parse_menu_icon(*icon_value);
+      if (!icon) return fail(std::move(icon.error()));
+      auto shown = shown_icon(call, *icon);
+      if (!shown) return fail(std::move(shown.error()));
+      object->set_icon(std::move(*shown));
+    }
+  }
+  if (kind == ItemKind::Menu || kind == ItemKind::Submenu) {
+    if (const bj::value* items = get("items")) {
+      auto payloads = json::decode<std::vector<menu::ItemPayload>>(*items);
+      if (!payloads) return fail(std::move(payloads.error()));
+      if (auto st = add_items(call, object, *payloads, std::nullopt, false); !st) return fail(std::move(st.error()));
+    }
+  }
+  return object;
+}
+
+// The default application menu as menu objects.
+MenuPtr default_menu_objects(const Call& call) {
+  const std::string name = call.app.context().package_info.name;
+  const auto build = [&](const auto& self, const menu::DefaultMenuNode& node, ItemKind kind) -> MenuPtr {
+    auto object = MenuObject::make(kind, node.id);
+    if (node.item) {
+      object->set_predefined(*node.item);
+      object->set_text(menu::builtin_text(*node.item, name));
+    } else {
+      object->set_text(node.title);
+    }
+    for (const auto& child : node.children) {
+      (void)object->append(self(self, child, child.item ? ItemKind::Predefined : ItemKind::Submenu));
+    }
+    return object;
+  };
+  return build(build, menu::default_menu(name, &menu::next_menu_id), ItemKind::Menu);
+}
+
+constexpr std::initializer_list<ItemKind> kTitled = {ItemKind::MenuItem, ItemKind::Predefined, ItemKind::Submenu,
+                                                     ItemKind::Check, ItemKind::Icon};
+constexpr std::initializer_list<ItemKind> kEnablable = {ItemKind::MenuItem, ItemKind::Submenu, ItemKind::Check,
+                                                        ItemKind::Icon};
+
+CommandTable commands() {
+  using Rid = std::uint32_t;
+  return CommandTable({
+      command("new", {"kind", "options", "handler"},
+              [](const Call& call, ItemKind kind, std::optional<bj::value> options, ChannelArg handler) -> Outcome {
+                auto object = make_new(call, kind, options ? *options : bj::value(nullptr));
+                if (!object) return error_text(object.error());
+                call.app.menu_channels().set((*object)->id(), handler);
+                return answer(reference(call, *object, false));
+              }),
+      command("create_default", [](const Call& call) -> Outcome {
+        return answer(reference(call, default_menu_objects(call), false));
+      }),
+      command("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+        auto object = lookup(call, rid, kind);
+        if (!object) return error_text(object.error());
+        bj::array out;
+        for (const auto& child : (*object)->children()) {
+          auto r = reference(call, child, true);
+          if (!r) return error_text(r.error());
+          out.push_back(std::move(*r));
+        }
+        return bj::value(std::move(out));
+      }),
+      command("get", {"rid", "kind", "id"}, [](const Call& call, Rid rid, ItemKind kind, std::string id) -> Outcome {
+        auto object = lookup(call, rid, kind);
+        if (!object) return error_text(object.error());
+        auto child = (*object)->child(id);
+        if (!child) return bj::value(nullptr);
+        return answer(reference(call, child, true));
+      }),
+      command("append", {"rid", "kind", "items"},
+              [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                return outcome(add_items(call, *menu, items, std::nullopt, false));
+              }),
+      command("prepend", {"rid", "kind", "items"},
+              [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                return outcome(add_items(call, *menu, items, std::nullopt, true));
+              }),
+      command("insert", {"rid", "kind", "items", "position"},
+              [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
+                 std::uint64_t position) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                return outcome(add_items(call, *menu, items, static_cast<std::size_t>(position), false));
+              }),
+      command("remove", {"rid", "kind", "item"},
+              [](const Call& call, Rid rid, ItemKind kind, std::vector<bj::value> item) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                auto ref = menu::parse_item_payload(bj::value(bj::array(item.begin(), item.end())));
+                const auto* r = ref ? std::get_if<menu::ItemRef>(&ref->form) : nullptr;
+                if (!r) return error_text("invalid args `item` for command `remove`: expected an item reference");
+                auto target = lookup(call, r->rid, r->kind);
+                if (!target) return error_text(target.error());
+                return outcome((*menu)->remove(*target));
+              }),
+      command("remove_at", {"rid", "kind", "position"},
+              [](const Call& call, Rid rid, ItemKind kind, std::uint64_t position) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                auto removed = (*menu)->remove_at(static_cast<std::size_t>(position));
+                if (!removed) return bj::value(nullptr);
+                return answer(reference(call, removed, true));
+              }),
+      command("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+        auto item = item_of(call, rid, kind, kTitled);
+        if (!item) return error_text(item.error());
+        return bj::value((*item)->text());
+      }),
+      command("set_text", {"rid", "kind", "text"}, [](const Call& call, Rid rid, ItemKind kind, std::string text) -> Outcome {
+        auto item = item_of(call, rid, kind, kTitled);
+        if (!item) return error_text(item.error());
+        (*item)->set_text(std::move(text));
+        return bj::value(nullptr);
+      }),
+      command("is_enabled", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+        auto item = item_of(call, rid, kind, kEnablable);
+        if (!item) return error_text(item.error());
+        return bj::value((*item)->enabled());
+      }),
+      command("set_enabled", {"rid", "kind", "enabled"}, [](const Call& call, Rid rid, ItemKind kind, bool on) -> Outcome {
+        auto item = item_of(call, rid, kind, kEnablable);
+        if (!item) return error_text(item.error());
+        (*item)->set_enabled(on);
+        return bj::value(nullptr);
+      }),
+      command("set_accelerator", {"rid", "kind", "accelerator"},
+              [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> accelerator) -> Outcome {
+                auto item = item_of(call, rid, kind, {ItemKind::MenuItem, ItemKind::Check, ItemKind::Icon});
+                if (!item) return error_text(item.error());
+                if (auto st = check_accelerator(accelerator); !st) return error_text(st.error());
+                (*item)->set_accelerator(std::move(accelerator));
+                return bj::value(nullptr);
+              }),
+      command("set_icon", {"rid", "kind", "icon"},
+              [](const Call& call, Rid rid, ItemKind kind, std::optional<menu::MenuIcon> icon) -> Outcome {
+                auto item = item_of(call, rid, kind, {ItemKind::Submenu, ItemKind::Icon});
+                if (!item) return error_text(item.error());
+                if (!icon) {
+                  (*item)->set_icon(std::nullopt);
+                  return bj::value(nullptr);
+                }
+                auto shown = shown_icon(call, *icon);
+                if (!shown) return error_text(shown.error());
+                (*item)->set_icon(std::move(*shown));
+                return bj::value(nullptr);
+              }),
+      command("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+        auto item = lookup(call, rid, ItemKind::Check);
+        if (!item) return error_text(item.error());
+        return bj::value((*item)->checked());
+      }),
+      command("set_checked", {"rid", "checked"}, [](const Call& call, Rid rid, bool on) -> Outcome {
+        auto item = lookup(call, rid, ItemKind::Check);
+        if (!item) return error_text(item.error());
+        (*item)->set_checked(on);
+        return bj::value(nullptr);
+      }),
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_menu_plugin() { return std::make_unique<Plugin>("menu", commands()); }
 
 }  // namespace halyx
