@@ -1,5 +1,7 @@
 #include "halyx/core/menu_predefined.hpp"
 
+#include "halyx/core/text.hpp"
+
 #include <array>
 #include <cctype>
 
@@ -37,11 +39,6 @@ constexpr std::array<KindInfo, 18> kKinds{{
 
 const KindInfo& info(Predefined kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -63,7 +60,7 @@ std::string builtin_text(Predefined kind, std::string_view application_name) {
   if (kind == Predefined::Hide || kind == Predefined::Quit || kind == Predefined::About) {
     // The name follows a blank; with no name the text is the word alone.
     const std::string text = std::string(k.text) + " " + std::string(application_name);
-    return std::string(trim(text));
+    return std::string(halyx::text::trim(text));
   }
   return std::string(k.text);
 }

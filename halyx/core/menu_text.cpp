@@ -1,5 +1,7 @@
 #include "halyx/core/menu_text.hpp"
 
+#include "halyx/core/text.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <cctype>
@@ -8,18 +10,6 @@
 
 namespace halyx::menu {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // Named keys, by their lower-case spellings, and the name they stand for.
 constexpr std::pair<std::string_view, std::string_view> kNamedKeys[] = {
@@ -46,7 +36,7 @@ constexpr std::pair<std::string_view, std::string_view> kNamedKeys[] = {
 
 // The key's name, or nothing when it is no key.
 std::optional<std::string> key_name(std::string_view token) {
-  const std::string l = lower(token);
+  const std::string l = halyx::text::ascii_lower(token);
   if (l.size() == 1 && std::isalnum(static_cast<unsigned char>(l[0]))) {
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(l[0]))));
   }
@@ -65,7 +55,7 @@ std::optional<std::string> key_name(std::string_view token) {
 
 // Applies a modifier name to the accelerator; false when the token is no modifier.
 bool apply_modifier(std::string_view token, bool command_is_primary, Accelerator& a) {
-  const std::string l = lower(token);
+  const std::string l = halyx::text::ascii_lower(token);
   bool* flag = nullptr;
   if (l == "shift") flag = &a.shift;
   else if (l == "control" || l == "ctrl") flag = &a.control;
@@ -86,7 +76,7 @@ Result<Accelerator> parse_accelerator(std::string_view text, bool command_is_pri
   std::vector<std::string_view> tokens;
   for (std::size_t start = 0;;) {
     const std::size_t plus = text.find('+', start);
-    tokens.push_back(trim(text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start)));
+    tokens.push_back(halyx::text::trim(text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start)));
     if (plus == std::string_view::npos) break;
     start = plus + 1;
   }

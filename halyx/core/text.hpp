@@ -21,6 +21,8 @@ std::optional<std::uint32_t> parse_u32(std::string_view s);
 // ASCII-only case folding, for protocol texts (schemes, hosts, header names, media types).
 std::string ascii_lower(std::string_view s);
 bool iequals(std::string_view a, std::string_view b);
+// Without the ASCII white space at either end.
+std::string_view trim(std::string_view s);
 
 // An HTTP token (header names, media type parts).
 bool is_token(std::string_view s);

@@ -1,6 +1,7 @@
 #include "halyx/services/menus.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace halyx::menu {
 
@@ -59,6 +60,15 @@ std::optional<Predefined> MenuObject::predefined() const {
   return predefined_;
 }
 
+MenuObject::~MenuObject() {
+  std::lock_guard g(lock());
+  for (const auto& c : children_) c->forget_parent(this);
+}
+
+void MenuObject::forget_parent(const MenuObject* parent) {
+  if (auto it = std::find(parents_.begin(), parents_.end(), parent); it != parents_.end()) parents_.erase(it);
+}
+
 bool MenuObject::holds(const MenuObject* other) const {
   if (this == other) return true;
   for (const auto& c : children_)
@@ -71,6 +81,20 @@ Status MenuObject::insert(std::size_t position, const std::shared_ptr<MenuObject
   std::lock_guard g(lock());
   if (!item || item->kind() == ItemKind::Menu) return fail("a menu cannot be an item of another menu");
   if (item->holds(this)) return fail("a menu cannot be an item of itself");
+  // The heights this and the menus above it would take; none may pass the limit.
+  std::map<MenuObject*, int> raised;
+  std::vector<std::pair<MenuObject*, int>> work{{this, item->height_ + 1}};
+  while (!work.empty()) {
+    auto [object, height] = work.back();
+    work.pop_back();
+    const int now = raised.count(object) ? raised[object] : object->height_;
+    if (height <= now) continue;
+    if (height > kMaxDepth) return fail("menus nest at most " + std::to_string(kMaxDepth) + " levels deep");
+    raised[object] = height;
+    for (MenuObject* parent : object->parents_) work.emplace_back(parent, height + 1);
+  }
+  for (const auto& [object, height] : raised) object->height_ = height;
+  item->parents_.push_back(this);
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(position, children_.size())), item);
   return {};
 }
@@ -85,6 +109,7 @@ Status MenuObject::remove(const std::shared_ptr<MenuObject>& item) {
   std::lock_guard g(lock());
   auto it = std::find(children_.begin(), children_.end(), item);
   if (it == children_.end()) return fail(std::string(kNotAChild));
+  (*it)->forget_parent(this);
   children_.erase(it);
   return {};
 }
@@ -93,6 +118,7 @@ std::shared_ptr<MenuObject> MenuObject::remove_at(std::size_t position) {
   std::lock_guard g(lock());
   if (position >= children_.size()) return nullptr;
   auto item = children_[position];
+  item->forget_parent(this);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
   return item;
 }

@@ -45,6 +45,7 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
  public:
   // `id`: the page's own, or the next from the counter.
   static std::shared_ptr<MenuObject> make(ItemKind kind, std::optional<std::string> id = std::nullopt);
+  ~MenuObject() override;
 
   ItemKind kind() const { return kind_; }
   const std::string& id() const { return id_; }
@@ -62,7 +63,10 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::optional<Predefined> predefined() const;
 
   // Container operations (a Menu or a Submenu). Adding refuses a Menu (a top-level menu sits in no
-  // other) and an object that holds this one (a menu inside itself could never be shown).
+  // other), an object that holds this one (a menu inside itself could never be shown), and anything
+  // that would nest menus more than kMaxDepth levels deep (every walk over a menu, its release
+  // included, goes down its levels one by one).
+  static constexpr int kMaxDepth = 32;
   Status insert(std::size_t position, const std::shared_ptr<MenuObject>& item);
   Status append(const std::shared_ptr<MenuObject>& item);
   Status remove(const std::shared_ptr<MenuObject>& item);
@@ -75,6 +79,7 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
 
  private:
   MenuObject(ItemKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
+  void forget_parent(const MenuObject* parent);  // under the lock
   bool holds(const MenuObject* other) const;  // under the lock
   MenuSnapshot snapshot_locked() const;
 
@@ -88,6 +93,11 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::optional<ShownIcon> icon_;
   std::optional<Predefined> predefined_;
   std::vector<std::shared_ptr<MenuObject>> children_;
+  // The containers that hold it (once per holding), and the levels below it: 0 for an item, one
+  // more than its deepest child for a container. Heights only grow (removal keeps them), so a check
+  // against them is on the safe side.
+  std::vector<MenuObject*> parents_;
+  int height_ = 0;
 };
 
 // Which channel hears the activations of which menu identifier. Registering an identifier again

@@ -46,3 +46,33 @@ TEST(Menus, ChildrenInOrderAndWhatContainersRefuse) {
   ASSERT_EQ(s.children.back().id, "outer");
   EXPECT_EQ(s.children.back().children.at(0).id, "inner");
 }
+
+TEST(Menus, MenusNestAtMostThirtyTwoLevelsHoweverTheyAreBuilt) {
+  // Built from the top down (each new level added to the deepest) and from the bottom up.
+  auto top = MenuObject::make(ItemKind::Menu);
+  auto deepest = top, above = top;
+  int added = 0;
+  for (; added < 40; ++added) {
+    auto level = MenuObject::make(ItemKind::Submenu);
+    if (!deepest->append(level)) break;
+    above = deepest;
+    deepest = level;
+  }
+  EXPECT_EQ(added, MenuObject::kMaxDepth);
+  EXPECT_EQ(deepest->append(MenuObject::make(ItemKind::Submenu)).error(), "menus nest at most 32 levels deep");
+  // Items count as a level too: none fits below the deepest submenu, one fits beside it.
+  EXPECT_FALSE(deepest->append(MenuObject::make(ItemKind::MenuItem)));
+  EXPECT_TRUE(above->append(MenuObject::make(ItemKind::MenuItem)));
+
+  auto bottom = MenuObject::make(ItemKind::Submenu);
+  int wrapped = 0;
+  for (; wrapped < 40; ++wrapped) {
+    auto level = MenuObject::make(ItemKind::Submenu);
+    if (!level->append(bottom)) break;
+    bottom = level;
+  }
+  EXPECT_EQ(wrapped, MenuObject::kMaxDepth);
+  // A chain at the limit goes into no further menu.
+  auto menu = MenuObject::make(ItemKind::Menu);
+  EXPECT_FALSE(menu->append(bottom));
+}
