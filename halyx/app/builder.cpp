@@ -96,6 +96,16 @@ Builder& Builder::use_mock_capture_devices() {
 }
 #endif
 
+Builder& Builder::menu(MenuFactory factory) {
+  menu_factory_ = std::move(factory);
+  return *this;
+}
+
+Builder& Builder::default_menu(bool enabled) {
+  default_menu_ = enabled;
+  return *this;
+}
+
 Builder& Builder::context_stack_size(std::size_t bytes) {
   context_stack_size_ = bytes;
   return *this;
@@ -109,6 +119,12 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
 
   // The services, and the plugins added before start-up (not yet initialised). Everything made here
   // lives until the process ends: the run ends with _exit, which does not unwind this frame.
+  // The application defines no menu of its own: it gets the default application menu.
+  if (!menu_factory_ && default_menu_) {
+    menu_factory_ = [](const Context& c) -> Result<std::shared_ptr<menu::MenuObject>> {
+      return menu::default_menu_objects(c.package_info.name, c.package_info.version.to_string());
+    };
+  }
   auto services = std::make_unique<Services>(std::move(context));
   Services& app = *services;
   PluginStore plugins;
@@ -133,6 +149,22 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
                                     [&app](std::function<void()> task) { app.spawn(std::move(task)); },
                                     app.context().assets};
   bridge::install_bridge(runtime, wiring);
+
+  // The application menu: made, installed as the menu bar (its Window submenu lists the open
+  // windows) and recorded as the current one.
+  if (menu_factory_) {
+    auto menu = menu_factory_(app.context());
+    if (!menu) exit_with_fault(kRunError + menu.error());
+    if (auto windows = (*menu)->child(std::string(menu::kWindowMenuId));
+        windows && windows->kind() == menu::ItemKind::Submenu) {
+      app.menus().set_window_list_menu(windows);
+    }
+    if (auto help = (*menu)->child(std::string(menu::kHelpMenuId)); help && help->kind() == menu::ItemKind::Submenu) {
+      app.menus().set_help_menu(help);
+    }
+    app.menus().set_app_menu(*menu);
+    app.menus().apply(runtime);
+  }
 
   std::vector<std::unique_ptr<Plugin>> builtins;
   try {
@@ -164,7 +196,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // Run. From here on everything happens in answer to events.
   SetupHook setup_hook = std::move(setup_);
   desktop::Lifecycle lifecycle(
-      app.events(), app.windows(), app.menu_events(), app.channel_data(), [&runtime] { runtime.request_exit(0); },
+      app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), [&runtime] { runtime.request_exit(0); },
       [&app, setup_hook] {
         for (const auto& record : app.config().windows) {
           if (!record.create) continue;

@@ -15,6 +15,8 @@ namespace halyx {
 
 // Builds the application context; runs on its own thread during start-up.
 using ContextFactory = std::function<Context()>;
+// Makes the application's menu (its menu bar) at start-up.
+using MenuFactory = std::function<Result<std::shared_ptr<menu::MenuObject>>(const Context&)>;
 // Runs once after launch, after the configured windows exist.
 using SetupHook = std::function<Status(Services&)>;
 
@@ -37,6 +39,10 @@ class Builder {
   // Test builds only: stand-in cameras and microphones in every web view.
   Builder& use_mock_capture_devices();
 #endif
+  // The application's own menu. Without one, the default application menu is installed, unless
+  // `default_menu(false)`: then the application starts without a menu.
+  Builder& menu(MenuFactory factory);
+  Builder& default_menu(bool enabled);
   // Stack of the context thread; only tests change it.
   Builder& context_stack_size(std::size_t bytes);
 
@@ -50,6 +56,8 @@ class Builder {
   SetupHook setup_;
   AppCommandHandler invoke_handler_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  MenuFactory menu_factory_;
+  bool default_menu_ = true;
   platform::RuntimeOptions runtime_options_;
   std::size_t context_stack_size_ = 8 * 1024 * 1024;
 };

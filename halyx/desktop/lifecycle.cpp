@@ -33,6 +33,7 @@ void Lifecycle::on_page_committed(const std::string& webview_label) {
 void Lifecycle::on_destroyed(const std::string& label) {
   (void)events_.emit_to_window(label, "halyx://destroyed", "null");
   menu_events_.forget_window(label);
+  menus_.forget_window(label);
   for (const auto& webview : windows_.webviews_of(label)) {
     events_.forget_webview(webview);
     channel_data_.drop(webview);
@@ -50,7 +51,16 @@ bool Lifecycle::media_capture_allowed(const std::string& webview_label, const st
   return windows_.webview(webview_label) && bridge::is_local_page(page_url, web_address_);
 }
 
-void Lifecycle::on_menu_event(const std::string& item_id) {
+void Lifecycle::on_menu_event(const platform::MenuActivation& activation) {
+  const std::string& item_id = activation.id;
+  if (activation.checked) {
+    // The native check item has already changed: the object it shows follows, and so do the other
+    // menus that show the same object.
+    if (auto object = menu::MenuObject::find(activation.serial)) {
+      object->set_checked(*activation.checked);
+      menus_.changed();
+    }
+  }
   for (const auto& handler : menu_events_.app_handlers()) handler(item_id);
   for (const auto& [label, handlers] : menu_events_.window_handlers()) {
     if (!windows_.contains(label)) continue;  // windows that no longer exist are skipped

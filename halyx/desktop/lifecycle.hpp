@@ -5,6 +5,7 @@
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/platform/platform.hpp"
 #include "halyx/services/event_bus.hpp"
+#include "halyx/services/installed_menus.hpp"
 #include "halyx/services/menu_events.hpp"
 #include "halyx/services/window_registry.hpp"
 
@@ -19,10 +20,10 @@ class Lifecycle final : public platform::EventHandler {
   using RequestExit = std::function<void()>;
 
   // `web_address`: the product's address; its pages are local (and get the camera when they ask).
-  Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events,
+  Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events, InstalledMenus& menus,
             bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup,
             std::string web_address)
-      : events_(events), windows_(windows), menu_events_(menu_events), channel_data_(channel_data),
+      : events_(events), windows_(windows), menu_events_(menu_events), menus_(menus), channel_data_(channel_data),
         request_exit_(std::move(request_exit)), setup_(std::move(setup)), web_address_(std::move(web_address)) {}
 
   void on_ready() override;
@@ -30,7 +31,7 @@ class Lifecycle final : public platform::EventHandler {
   void on_destroyed(const std::string& label) override;
   void on_page_committed(const std::string& webview_label) override;
   void on_window_event(const std::string& label, const platform::WindowEvent& event) override;
-  void on_menu_event(const std::string& item_id) override;
+  void on_menu_event(const platform::MenuActivation& activation) override;
   void on_drag_event(const std::string& webview_label, const platform::DragEvent& event) override;
   bool media_capture_allowed(const std::string& webview_label, const std::string& page_url) override;
 
@@ -38,6 +39,7 @@ class Lifecycle final : public platform::EventHandler {
   EventBus& events_;
   WindowRegistry& windows_;
   MenuEventHandlers& menu_events_;
+  InstalledMenus& menus_;
   bridge::ChannelDataQueue& channel_data_;
   RequestExit request_exit_;
   SetupStep setup_;

@@ -14,6 +14,7 @@
 #include "halyx/config/app_config.hpp"
 #include "halyx/core/result.hpp"
 #include "halyx/platform/http.hpp"
+#include "halyx/platform/menus.hpp"
 
 namespace halyx::platform {
 
@@ -178,8 +179,8 @@ class EventHandler {
   virtual void on_window_event(const std::string& label, const WindowEvent& event) = 0;
   // Files were dragged over, dropped on, or taken away from a web view.
   virtual void on_drag_event(const std::string& webview_label, const DragEvent& event) = 0;
-  // A menu item that sends menu events was activated.
-  virtual void on_menu_event(const std::string& item_id) = 0;
+  // The user chose a menu item that reports its choices (every kind but the predefined items).
+  virtual void on_menu_event(const MenuActivation& activation) = 0;
   // The web view's document (its top-level address) asks for the camera or the microphone: whether
   // it gets them. (The request does not say which frame asked.) No prompt is shown either way.
   virtual bool media_capture_allowed(const std::string& webview_label, const std::string& page_url) = 0;
@@ -294,6 +295,21 @@ class Runtime {
     std::size_t held = 0, released_over_limit = 0;
   };
   virtual ParkedRequests parked_requests(const std::string& webview_label) = 0;
+
+  // Main thread only. Menus. The application's menu is shown on every window without a menu of its
+  // own, windows made later included; `set_window_menu` gives one window its own (nothing: back to
+  // the application's). On GTK a window's menu is a menu bar above its content area, outside it.
+  virtual void set_application_menu(std::optional<menu::MenuSnapshot> menu) = 0;
+  virtual void set_window_menu(const std::string& label, std::optional<menu::MenuSnapshot> menu) = 0;
+  // The submenu (by serial) that lists the application's open windows, or none.
+  virtual void set_window_list_menu(std::optional<std::uint64_t> serial) = 0;
+  // Shows the menu as a context menu in the window: its top-left corner at `at` in the window's
+  // content area, or at the pointer. False when there is no such window.
+  virtual bool popup_menu(const std::string& label, menu::MenuSnapshot menu, std::optional<PositionValue> at) = 0;
+  // The window's menu bar as shown, and the context menu shown now (introspection for test builds
+  // and diagnostics); nothing when there is none.
+  virtual std::optional<std::vector<ShownMenuItem>> shown_menu_bar(const std::string& label) = 0;
+  virtual std::optional<std::vector<ShownMenuItem>> shown_popup() = 0;
 
   // Application-wide, main thread only.
   // Shows or hides the application with all its windows.

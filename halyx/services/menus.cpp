@@ -15,6 +15,30 @@ std::recursive_mutex& MenuObject::lock() {
   return mu;
 }
 
+namespace {
+// Every live object by serial (under the menu lock).
+std::map<std::uint64_t, MenuObject*>& live_objects() {
+  static std::map<std::uint64_t, MenuObject*> objects;
+  return objects;
+}
+std::uint64_t next_serial() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+MenuObject::MenuObject(ItemKind kind, std::string id) : kind_(kind), id_(std::move(id)), serial_(next_serial()) {
+  std::lock_guard g(lock());
+  live_objects().emplace(serial_, this);
+}
+
+std::shared_ptr<MenuObject> MenuObject::find(std::uint64_t serial) {
+  std::lock_guard g(lock());
+  auto it = live_objects().find(serial);
+  // An object on its way out has no owner left to share.
+  return it == live_objects().end() ? nullptr : it->second->weak_from_this().lock();
+}
+
 std::shared_ptr<MenuObject> MenuObject::make(ItemKind kind, std::optional<std::string> id) {
   return std::shared_ptr<MenuObject>(new MenuObject(kind, id ? std::move(*id) : next_menu_id()));
 }
@@ -60,8 +84,14 @@ std::optional<Predefined> MenuObject::predefined() const {
   return predefined_;
 }
 
+void MenuObject::set_about(std::optional<AboutInfo> about) {
+  std::lock_guard g(lock());
+  about_ = std::move(about);
+}
+
 MenuObject::~MenuObject() {
   std::lock_guard g(lock());
+  live_objects().erase(serial_);
   for (const auto& c : children_) c->forget_parent(this);
 }
 
@@ -141,9 +171,32 @@ MenuSnapshot MenuObject::snapshot() const {
 }
 
 MenuSnapshot MenuObject::snapshot_locked() const {
-  MenuSnapshot s{id_, kind_, text_, enabled_, checked_, accelerator_, predefined_, icon_, {}};
+  MenuSnapshot s{serial_, id_, kind_, text_, enabled_, checked_, accelerator_, predefined_, icon_, about_, {}};
   for (const auto& c : children_) s.children.push_back(c->snapshot_locked());
   return s;
+}
+
+std::shared_ptr<MenuObject> default_menu_objects(const std::string& application_name, const std::string& version) {
+  const auto build = [&](const auto& self, const DefaultMenuNode& node, ItemKind kind) -> std::shared_ptr<MenuObject> {
+    auto object = MenuObject::make(kind, node.id);
+    if (node.item) {
+      object->set_predefined(*node.item);
+      object->set_text(builtin_text(*node.item, application_name));
+      if (*node.item == Predefined::About) {
+        AboutInfo about;
+        about.name = application_name;
+        about.version = version;
+        object->set_about(std::move(about));
+      }
+    } else {
+      object->set_text(node.title);
+    }
+    for (const auto& child : node.children) {
+      (void)object->append(self(self, child, child.item ? ItemKind::Predefined : ItemKind::Submenu));
+    }
+    return object;
+  };
+  return build(build, default_menu(application_name, &next_menu_id), ItemKind::Menu);
 }
 
 }  // namespace halyx::menu

@@ -14,6 +14,7 @@
 #include "halyx/config/app_config.hpp"
 #include "halyx/core/menu_predefined.hpp"
 #include "halyx/core/result.hpp"
+#include "halyx/platform/menus.hpp"
 #include "halyx/services/resources.hpp"
 
 namespace halyx::menu {
@@ -21,21 +22,6 @@ namespace halyx::menu {
 // The next identifier of the process-wide counter, as decimal text: "1", "2", … Every menu object
 // made without an identifier of its own takes one.
 std::string next_menu_id();
-
-// An icon as the native menu shows it: a named system image, or pixels.
-using ShownIcon = std::variant<NativeIcon, config::Image>;
-
-// A whole menu at one moment, as the native side builds it.
-struct MenuSnapshot {
-  std::string id;
-  ItemKind kind = ItemKind::Menu;
-  std::string text;  // as given (the mnemonic step is the native side's)
-  bool enabled = true, checked = false;
-  std::optional<std::string> accelerator;
-  std::optional<Predefined> predefined;
-  std::optional<ShownIcon> icon;
-  std::vector<MenuSnapshot> children;
-};
 
 // These texts are fixed: pages see them.
 inline constexpr std::string_view kNotAChild = "menu error: This menu item is not a child of this `Menu` or `Submenu`";
@@ -61,6 +47,12 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   void set_icon(std::optional<ShownIcon> icon);
   void set_predefined(Predefined kind);
   std::optional<Predefined> predefined() const;
+  void set_about(std::optional<AboutInfo> about);
+
+  // Unique in the run, unlike identifiers: how a native menu names the object it was built from.
+  std::uint64_t serial() const { return serial_; }
+  // The live object with this serial, or null.
+  static std::shared_ptr<MenuObject> find(std::uint64_t serial);
 
   // Container operations (a Menu or a Submenu). Adding refuses a Menu (a top-level menu sits in no
   // other), an object that holds this one (a menu inside itself could never be shown), and anything
@@ -78,13 +70,14 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   MenuSnapshot snapshot() const;
 
  private:
-  MenuObject(ItemKind kind, std::string id) : kind_(kind), id_(std::move(id)) {}
+  MenuObject(ItemKind kind, std::string id);
   void forget_parent(const MenuObject* parent);  // under the lock
   bool holds(const MenuObject* other) const;  // under the lock
   MenuSnapshot snapshot_locked() const;
 
   const ItemKind kind_;
   const std::string id_;
+  const std::uint64_t serial_;
   // One lock for every menu object: a change and a snapshot see whole menus.
   static std::recursive_mutex& lock();
   std::string text_;
@@ -92,6 +85,7 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::optional<std::string> accelerator_;
   std::optional<ShownIcon> icon_;
   std::optional<Predefined> predefined_;
+  std::optional<AboutInfo> about_;
   std::vector<std::shared_ptr<MenuObject>> children_;
   // The containers that hold it (once per holding), and the levels below it: 0 for an item, one
   // more than its deepest child for a container. Heights only grow (removal keeps them), so a check
@@ -99,6 +93,10 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::vector<MenuObject*> parents_;
   int height_ = 0;
 };
+
+// The default application menu as menu objects: the application submenu titled and its Hide, Quit
+// and About items named with `application_name`, the About item showing that name and `version`.
+std::shared_ptr<MenuObject> default_menu_objects(const std::string& application_name, const std::string& version);
 
 // Which channel hears the activations of which menu identifier. Registering an identifier again
 // replaces its channel; nothing is removed.

@@ -7,6 +7,7 @@
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/config/context.hpp"
 #include "halyx/services/event_bus.hpp"
+#include "halyx/services/installed_menus.hpp"
 #include "halyx/services/main_thread.hpp"
 #include "halyx/services/menu_events.hpp"
 #include "halyx/services/menus.hpp"
@@ -21,7 +22,10 @@ namespace halyx {
 class Services {
  public:
   explicit Services(Context context)
-      : context_(std::move(context)), events_(windows_, main_), window_factory_(context_, windows_, events_, main_) {}
+      : context_(std::move(context)),
+        events_(windows_, main_),
+        window_factory_(context_, windows_, events_, main_),
+        menus_(main_) {}
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -37,6 +41,8 @@ class Services {
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
   // The channels that hear menu activations, by menu identifier.
   menu::ChannelRegistry<bridge::Channel>& menu_channels() { return menu_channels_; }
+  // The application's menu bar and the windows' own menus.
+  InstalledMenus& menus() { return menus_; }
   StateStore& state() { return state_; }
 
   // Runs `task` on the task pool.
@@ -52,6 +58,7 @@ class Services {
   MenuEventHandlers menu_events_;
   bridge::ChannelDataQueue channel_data_;
   menu::ChannelRegistry<bridge::Channel> menu_channels_;
+  InstalledMenus menus_;
   StateStore state_;
   TaskPool tasks_;  // last: joined first, while everything its tasks use still exists
 };

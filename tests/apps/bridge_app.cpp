@@ -19,6 +19,18 @@ using halyx::Outcome;
 
 namespace {
 
+bj::value shown(const std::optional<std::vector<halyx::platform::ShownMenuItem>>& items) {
+  if (!items) return nullptr;
+  bj::array out;
+  for (const auto& i : *items) {
+    bj::object o{{"text", i.text}, {"shortcut", i.shortcut}, {"separator", i.separator}, {"enabled", i.enabled},
+                 {"checked", i.checked}, {"x", i.x}, {"y", i.y}, {"width", i.width}, {"height", i.height}};
+    if (i.submenu) o["children"] = shown(i.children);
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
 // JSON text of exactly `size` bytes: a string literal, or an object holding one.
 std::string sized_json(std::uint32_t size, bool object) {
   const std::size_t overhead = object ? 8 : 2;  // {"a":"…"} or "…"
@@ -68,6 +80,19 @@ halyx::CommandTable test_commands() {
                 auto n = c.app.main().run([&](halyx::platform::Runtime& rt) { return rt.parked_requests(label); });
                 if (!n) return halyx::error_text(n.error());
                 return bj::value{{"held", n->held}, {"released", n->released_over_limit}};
+              }),
+      // Introspection: the window's menu bar and the context menu, as the toolkit shows them.
+      command("menu_bar", {"label"},
+              [](const Call& c, std::string label) -> Outcome {
+                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional(rt.shown_menu_bar(label)); });
+                if (!items) return halyx::error_text(items.error());
+                return shown(*items);
+              }),
+      command("popup_shown",
+              [](const Call& c) -> Outcome {
+                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional(rt.shown_popup()); });
+                if (!items) return halyx::error_text(items.error());
+                return shown(*items);
               }),
       command("delay", {"ms"},
                              [](const Call&, std::uint32_t ms) -> Outcome {

@@ -63,6 +63,10 @@ class Window:
         """Asks the window manager to close the window, as the title bar's close button does."""
         self.display.x(["wmctrl", "-i", "-c", self.id], check=True)
 
+    def activate(self):
+        """Brings the window to the front with the keyboard focus."""
+        self.display.x(["xdotool", "windowactivate", "--sync", self.id], check=True)
+
     def resize(self, width, height):
         self.display.x(["xdotool", "windowsize", self.id, str(width), str(height)], check=True)
 
@@ -190,9 +194,23 @@ class E2ETestCase(unittest.TestCase):
             self.server.rows = [as_call(r) for r in rows]
         self.serve_root("rows.html" if transport == "scheme" else "rows_messages.html")
         app = self.launch(**launch)
-        results = self.report("rows")["results"]
+        report = self.report("rows")
+        results, self.viewport = report["results"], report["viewport"]
         self.assertEqual(len(results), len(rows))
         return app, results
+
+    def menu_bar_height(self, main_window, content_height=None):
+        """The height of the menu bar above the main window's content area: what X reports of the
+        whole window less the content's height (by default what the rows page measured of its own
+        viewport, which fills the content area)."""
+        bar = main_window.info()["height"] - (content_height or self.viewport["height"])
+        self.assertTrue(15 <= bar <= 60, f"a menu bar of {bar} pixels")
+        return bar
+
+    def content_info(self, window, bar):
+        """X's geometry of the window's content area: below its menu bar."""
+        info = window.info()
+        return {"x": info["x"], "y": info["y"] + bar, "width": info["width"], "height": info["height"] - bar}
 
     def check_rows(self, rows, transport="scheme", **launch):
         """run_rows(), then one subTest per row: its outcome must equal the row's expected outcome, or

@@ -84,7 +84,8 @@ class WebviewCommands(E2ETestCase):
         self.assertEqual(r["afterClose"], {"ok": [{"window_label": "main", "label": "main"}]})
         self.assertEqual(r["closedSize"], {"err": "webview not found"})
         self.assertEqual(r["windowsAfterClose"], {"ok": ["main", "tools", "viewer"]})
-        tools = app.window(title="Tools").info()
+        bar = self.menu_bar_height(app.window(title="Quorvane"), content_height=900)
+        tools = self.content_info(app.window(title="Tools"), bar)
         self.assertEqual((tools["width"], tools["height"]), (300, 200))
         app.window(title="Viewer")  # its window stays open without its web view
         # ...and the web view itself is gone: its page reports no more.

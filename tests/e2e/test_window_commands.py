@@ -21,7 +21,8 @@ class WindowGetters(E2ETestCase):
              {"err": "invalid args `label` for command `inner_size`: invalid type: integer `5`, expected a string"}),
         ]
         app, results = self.run_rows(rows, binary=CONFIG["bridge_app"], args=["--second-window"])
-        info = app.window(title="Quorvane").info()  # physical pixels: the scale is 1 under Xvfb
+        main = app.window(title="Quorvane")
+        info = self.content_info(main, self.menu_bar_height(main))  # physical pixels: the scale is 1 under Xvfb
         size = {"ok": {"width": info["width"], "height": info["height"]}}
         self.assertEqual(size["ok"], {"width": 1400, "height": 900})
         for row, outcome in zip(rows, results):
@@ -44,7 +45,8 @@ class WindowGetters(E2ETestCase):
         app, results = self.run_rows(rows)
         got = dict(zip(getters, results))
         window = app.window(title="Quorvane")
-        info = window.info()
+        whole = window.info()
+        info = self.content_info(window, self.menu_bar_height(window))
         left, right, top, bottom = window.frame_extents()
         active = re.search(r"window id # (0x[0-9a-f]+)", self.display.x(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
         focused = bool(active) and int(active.group(1), 16) == int(window.id)
@@ -52,9 +54,9 @@ class WindowGetters(E2ETestCase):
         expected = {
             "scale_factor": 1,  # Xvfb has one display at scale 1: physical pixels are X's pixels
             "inner_position": {"x": info["x"], "y": info["y"]},
-            "outer_position": {"x": info["x"] - left, "y": info["y"] - top},
+            "outer_position": {"x": whole["x"] - left, "y": whole["y"] - top},
             "inner_size": {"width": info["width"], "height": info["height"]},
-            "outer_size": {"width": info["width"] + left + right, "height": info["height"] + top + bottom},
+            "outer_size": {"width": whole["width"] + left + right, "height": whole["height"] + top + bottom},
             "is_fullscreen": False, "is_minimized": False, "is_maximized": False, "is_focused": focused,
             "is_decorated": True, "is_resizable": True, "is_maximizable": True, "is_minimizable": True,
             "is_closable": True, "is_visible": True, "is_enabled": True, "is_always_on_top": False,
@@ -141,7 +143,8 @@ class WebviewGetters(E2ETestCase):
             ("plugin:webview|webview_size", {"label": "main"}),
             ("plugin:webview|webview_size", {"label": "gone"}),
         ])
-        info = app.window(title="Quorvane").info()
+        main = app.window(title="Quorvane")
+        info = self.content_info(main, self.menu_bar_height(main))
         self.assertEqual(results[0], {"ok": [{"window_label": "main", "label": "main"}]})
         self.assertEqual(results[1], {"ok": {"x": 0, "y": 0}})
         self.assertEqual(results[2], {"ok": {"width": info["width"], "height": info["height"]}})
@@ -172,11 +175,14 @@ class WindowSetters(E2ETestCase):
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         window = app.window(title="Renamed")
         left, _right, top, _bottom = window.frame_extents()
-        wait_until(lambda: window.info()["width"] == 1200 and window.info()["height"] == 800, what="the new size")
+        # The size is the content area's: the window is taller by its menu bar.
+        wait_until(lambda: window.info()["width"] == 1200 and 15 <= window.info()["height"] - 800 <= 60,
+                   what="the new size")
+        bar = window.info()["height"] - 800
         wait_until(lambda: (window.info()["x"] - left, window.info()["y"] - top) == (50, 60), what="the new position")
         # The constraints replaced the minimum set before: only the maximum width is left.
         wait_until(lambda: "maximum size: 1500 by" in window.normal_hints(), what="the new maximum")
-        self.assertNotIn("minimum size: 300 by 200", window.normal_hints())
+        self.assertNotIn(f"minimum size: 300 by {200 + bar}", window.normal_hints())
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"]),
                    what="the window above the others")
 
@@ -208,7 +214,7 @@ class WindowSetters(E2ETestCase):
         wait_until(lambda: "Icon (2 x 2)" in self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"]),
                    what="the new icon")
         self.assertIn("urgency hint", self.display.x(["xprop", "-id", window.id, "WM_HINTS"]).lower())
-        info = window.info()
+        info = self.content_info(window, self.menu_bar_height(window))
         where = self.display.x(["xdotool", "getmouselocation"])
         self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
 

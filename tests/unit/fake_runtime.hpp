@@ -2,6 +2,7 @@
 // A native runtime that does nothing, and a proxy whose posted tasks the test runs, for unit tests
 // of what reaches the main thread.
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "halyx/platform/platform.hpp"
@@ -56,11 +57,26 @@ class FakeRuntime : public platform::Runtime {
   void set_window_background(const std::string&, const std::optional<config::Color>&) override {}
   void begin_window_drag(const std::string&, std::optional<int>) override {}
   ParkedRequests parked_requests(const std::string&) override { return {}; }
+  void set_application_menu(std::optional<menu::MenuSnapshot> menu) override { app_menu = std::move(menu); }
+  void set_window_menu(const std::string& label, std::optional<menu::MenuSnapshot> menu) override {
+    window_menus[label] = std::move(menu);
+  }
+  void set_window_list_menu(std::optional<std::uint64_t> serial) override { window_list_menu = serial; }
+  bool popup_menu(const std::string& label, menu::MenuSnapshot, std::optional<platform::PositionValue>) override {
+    return label == "main";
+  }
+  std::optional<std::vector<platform::ShownMenuItem>> shown_menu_bar(const std::string&) override { return std::nullopt; }
+  std::optional<std::vector<platform::ShownMenuItem>> shown_popup() override { return std::nullopt; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}
   void set_dock_visible(bool) override {}
   std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() override { return {}; }
   void remove_data_store(const std::array<std::uint8_t, 16>&, std::function<void(Status)> done) override { done({}); }
+
+  // What the menu calls left.
+  std::optional<menu::MenuSnapshot> app_menu;
+  std::map<std::string, std::optional<menu::MenuSnapshot>> window_menus;
+  std::optional<std::uint64_t> window_list_menu;
 };
 
 // Holds posted tasks until the test runs them; refuses them once closed.

@@ -13,8 +13,8 @@ TEST(Lifecycle, MenuEventsReachAppHandlersThenLiveWindows) {
   app.menu_events().add([&](const std::string& id) { heard.push_back("app:" + id); });
   app.menu_events().add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
   app.menu_events().add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {}, "https://app.example");
-  lifecycle.on_menu_event("7");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
+  lifecycle.on_menu_event(platform::MenuActivation{"7", 0, std::nullopt});
   EXPECT_EQ(heard, (std::vector<std::string>{"app:7", "main:7"}));
 }
 
@@ -70,7 +70,7 @@ TEST(EventBus, ListenersGoWithTheirDocumentAndWithTheirWebview) {
   Services app{Context{}};
   app.windows().add("main", "main", "https://a");
   EventBus& bus = app.events();
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {}, "https://app.example");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
   const std::vector<EventTarget> window_main{EventTarget{EventTarget::Kind::Window, "main"}};
   lifecycle.on_page_committed("main");  // the first document: 1
   EXPECT_TRUE(bus.record("main", 1, "halyx://close-requested", window_main[0], 0));
@@ -94,7 +94,7 @@ TEST(Lifecycle, DragsOfAContentWebviewGoToItsWindowUnlessItIsAWebviewWindow) {
   Services app{Context{}};
   app.windows().add("main", "main", "https://a");     // a web view window
   app.windows().add("frame", "inner", "https://a");   // a window whose content web view has its own label
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.channel_data(), {}, {}, "https://app.example");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
   std::vector<std::string> heard;
   const auto listen = [&](EventTarget t, std::string tag) {
     app.events().listen_native("halyx://drag-drop", std::move(t),

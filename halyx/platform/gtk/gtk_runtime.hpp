@@ -31,6 +31,11 @@ class GtkProxy;
 struct PendingRequest;
 struct PrintJob;
 struct FileChoice;
+struct MenuItemAction;
+struct WindowListAction;
+
+// Pixels for GDK (nothing for an image without them).
+GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& image);
 
 // Whether web views made now are open to automation (the environment asks for it).
 bool automation_requested();
@@ -95,6 +100,14 @@ struct WindowHost {
   bool centre_when_mapped = false;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
+  // The toplevel holds `layout`: the menu bar's holder above `content`. The holder (a scroller that
+  // never scrolls) lets the window be narrower than its menu bar. The bar shows the window's own menu,
+  // else the application's; `shown_menu` is what it was built from, and the keyboard shortcuts of its
+  // items live in `shortcuts`.
+  GObjectPtr<GtkWidget> layout, bar_holder, bar_viewport, menu_bar;
+  GObjectPtr<GtkAccelGroup> shortcuts;
+  std::optional<menu::MenuSnapshot> own_menu, shown_menu;
+  bool menu_built = false;
 };
 
 inline constexpr std::size_t kMaxParkedRequests = 64;
@@ -245,6 +258,40 @@ class GtkRuntime final : public Runtime {
   void centre_frame(WindowHost& host);
   static gboolean on_map_event(GtkWidget* window, GdkEvent* event, GtkRuntime* self);
 
+  // ---- gtk_menus.cpp ----
+ public:
+  void set_application_menu(std::optional<menu::MenuSnapshot> menu) override;
+  void set_window_menu(const std::string& label, std::optional<menu::MenuSnapshot> menu) override;
+  void set_window_list_menu(std::optional<std::uint64_t> serial) override;
+  bool popup_menu(const std::string& label, menu::MenuSnapshot menu, std::optional<PositionValue> at) override;
+  std::optional<std::vector<ShownMenuItem>> shown_menu_bar(const std::string& label) override;
+  std::optional<std::vector<ShownMenuItem>> shown_popup() override;
+  // The height the window's menu bar takes above its content area (logical pixels; 0 without one).
+  static int menu_bar_height(const WindowHost& host);
+
+ private:
+  // Makes the menu bar show what it should (the window's menu, else the application's), keeping the
+  // content area's size.
+  void refresh_menu_bar(WindowHost& host);
+  // The bar is hidden while the window is full screen.
+  void update_menu_bar_visibility(WindowHost& host);
+  static gboolean on_window_state(GtkWidget* window, GdkEventWindowState* event, GtkRuntime* self);
+  // A native item for the snapshot; its shortcut goes into `shortcuts` (shown only, without one).
+  GtkWidget* build_menu_item(const menu::MenuSnapshot& item, const std::string& window_label, GtkAccelGroup* shortcuts);
+  static void on_menu_item_activate(GtkMenuItem* item, MenuItemAction* action);
+  static void on_window_list_shown(GtkWidget* menu, GtkRuntime* self);
+  static void on_window_list_choice(GtkMenuItem* item, WindowListAction* action);
+  // Pages hear a key first; what they leave goes to the menu's shortcuts.
+  static gboolean on_key_press(GtkWidget* window, GdkEventKey* event, GtkRuntime* self);
+  // What a predefined item does, on the window whose menu it is in.
+  void perform_predefined(menu::Predefined kind, const std::string& window_label,
+                          const std::optional<menu::AboutInfo>& about);
+  void show_about(const std::string& window_label, const std::optional<menu::AboutInfo>& about);
+  static void on_about_gone(GtkWidget* dialog, GtkRuntime* self);
+  std::optional<menu::MenuSnapshot> app_menu_;
+  std::optional<std::uint64_t> window_list_menu_;
+  GObjectPtr<GtkWidget> popup_, about_dialog_;
+
   // ---- gtk_app.cpp: the appearance in effect ----
   config::Appearance appearance() const;
   // Reports "theme changed" to every window when the appearance in effect changed.
@@ -270,7 +317,11 @@ class GtkRuntime final : public Runtime {
   // ---- gtk_runtime.cpp ----
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, GtkRuntime* self);
   static void on_destroy(GtkWidget* widget, GtkRuntime* self);
+
+ public:
   WindowHost* host_of(GtkWidget* window);
+
+ private:
 
   // ---- gtk_schemes.cpp ----
  public:

@@ -54,7 +54,7 @@ std::pair<int, int> GtkRuntime::content_size(const WebviewHost& host) {
   // Not on the screen yet: the size the window will open with.
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window->window.get()), &width, &height);
-  return {width, height};
+  return {width, std::max(0, height - menu_bar_height(*window))};
 }
 
 gboolean GtkRuntime::on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, GtkRuntime* rt) {

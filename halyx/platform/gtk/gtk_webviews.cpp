@@ -137,9 +137,9 @@ std::optional<Runtime::WebviewBounds> GtkRuntime::webview_bounds(const std::stri
   GtkAllocation a{};
   gtk_widget_get_allocation(view, &a);
   const std::int64_t scale = gtk_widget_get_scale_factor(view);
-  // Relative to the window's content area: the window's own allocation starts at its origin.
+  // Relative to the window's content area (below the menu bar).
   int x = 0, y = 0;
-  if (!gtk_widget_translate_coordinates(view, window->window.get(), 0, 0, &x, &y)) x = y = 0;
+  if (!gtk_widget_translate_coordinates(view, window->content.get(), 0, 0, &x, &y)) x = y = 0;
   WebviewBounds b;
   b.position = {static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
   b.size = {static_cast<std::uint32_t>(std::max(0, a.width) * scale), static_cast<std::uint32_t>(std::max(0, a.height) * scale)};

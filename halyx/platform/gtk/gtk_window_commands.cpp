@@ -45,16 +45,18 @@ void GtkRuntime::update_wm_functions(WindowHost& host) {
 }
 
 void GtkRuntime::apply_size_limits(WindowHost& host) {
+  // The limits are the content area's: the menu bar comes on top.
+  const int bar = menu_bar_height(host);
   GdkGeometry hints{};
   int mask = 0;
   if (host.min_size) {
     hints.min_width = host.min_size->first;
-    hints.min_height = host.min_size->second;
+    hints.min_height = host.min_size->second + bar;
     mask |= GDK_HINT_MIN_SIZE;
   }
   if (host.max_size) {
     hints.max_width = host.max_size->first;
-    hints.max_height = host.max_size->second;
+    hints.max_height = std::min(host.max_size->second + bar, static_cast<int>(G_MAXSHORT));
     mask |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(GTK_WINDOW(host.window.get()), nullptr, mask ? &hints : nullptr,
@@ -76,7 +78,7 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
     // A fixed-size window takes the size of its content.
     gtk_widget_set_size_request(host->filler.get(), width, height);
   }
-  gtk_window_resize(w, width, height);
+  gtk_window_resize(w, width, std::min(height + menu_bar_height(*host), static_cast<int>(G_MAXSHORT)));
 }
 
 void GtkRuntime::set_window_position(const std::string& label, const PositionValue& position) {
@@ -220,8 +222,9 @@ void GtkRuntime::set_cursor_position(const std::string& label, const PositionVal
   int x = 0, y = 0;
   gdk_window_get_origin(gdk, &x, &y);
   const int scale = gtk_widget_get_scale_factor(widget);
+  // Relative to the content area, below the menu bar.
   gdk_device_warp(pointer, gtk_widget_get_screen(widget), x + logical(position.x, position.physical, scale),
-                  y + logical(position.y, position.physical, scale));
+                  y + menu_bar_height(*host) + logical(position.y, position.physical, scale));
 }
 
 void GtkRuntime::apply_pointer_settings(WindowHost& host) {

@@ -10,11 +10,6 @@
 #include "halyx/platform/gtk/gtk_signals.hpp"
 
 namespace halyx::platform::gtk {
-namespace {
-
-GdkRGBA to_rgba(const config::Color& c) {
-  return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
-}
 
 GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) return {};
@@ -23,6 +18,12 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& icon) {
                                                                 static_cast<int>(icon.width),
                                                                 static_cast<int>(icon.height),
                                                                 static_cast<int>(icon.width * 4)));
+}
+
+namespace {
+
+GdkRGBA to_rgba(const config::Color& c) {
+  return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
 
 // Work area of the monitor that holds the point, or of the primary monitor.
@@ -55,7 +56,8 @@ config::WindowPlacement bounded_placement(const config::WindowConfig& c, const c
   return p;
 }
 
-void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler) {
+// `bar`: the menu bar's height above the content area, which the record's sizes are about.
+void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int bar) {
   const config::Point at = config::requested_position(c);
   const config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
 
@@ -63,17 +65,17 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler) {
   int hint_mask = 0;
   if (p.min_width || p.min_height) {
     hints.min_width = p.min_width.value_or(0);
-    hints.min_height = p.min_height.value_or(0);
+    hints.min_height = p.min_height.value_or(0) + bar;
     hint_mask |= GDK_HINT_MIN_SIZE;
   }
   if (p.max_width || p.max_height) {
     hints.max_width = p.max_width.value_or(G_MAXSHORT);
-    hints.max_height = p.max_height.value_or(G_MAXSHORT);
+    hints.max_height = std::min(p.max_height.value_or(G_MAXSHORT) + bar, static_cast<int>(G_MAXSHORT));
     hint_mask |= GDK_HINT_MAX_SIZE;
   }
   if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
 
-  gtk_window_set_default_size(w, p.width, p.height);
+  gtk_window_set_default_size(w, p.width, std::min(p.height + bar, static_cast<int>(G_MAXSHORT)));
   if (!c.resizable) {
     // A fixed-size window takes the size of its content: give the content the record's size.
     gtk_widget_set_size_request(filler, p.width, p.height);
@@ -95,8 +97,11 @@ void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
   const int scale = gtk_widget_get_scale_factor(w);
   WindowEvent e{WindowEvent::Kind::ScaleChanged};
   e.scale_factor = scale;
+  // The content area's size (the menu bar is outside it).
+  int bar = 0;
+  if (const WindowHost* host = rt->host_of(w)) bar = GtkRuntime::menu_bar_height(*host);
   e.width = static_cast<std::uint32_t>(gtk_widget_get_allocated_width(w) * scale);
-  e.height = static_cast<std::uint32_t>(gtk_widget_get_allocated_height(w) * scale);
+  e.height = static_cast<std::uint32_t>(std::max(0, gtk_widget_get_allocated_height(w) - bar) * scale);
   rt->report_window_event(w, e);
 }
 
@@ -109,6 +114,19 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   host.content = GObjectPtr<GtkWidget>::ref(gtk_overlay_new());
   host.filler = GObjectPtr<GtkWidget>::ref(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(host.content.get()), host.filler.get());
+  // The menu bar above the content area. Its holder never scrolls: it only lets the window be
+  // narrower than the bar (which would otherwise set the window's least width).
+  host.layout = GObjectPtr<GtkWidget>::ref(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  host.bar_holder = GObjectPtr<GtkWidget>::ref(gtk_scrolled_window_new(nullptr, nullptr));
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(host.bar_holder.get()), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+  host.bar_viewport = GObjectPtr<GtkWidget>::ref(gtk_viewport_new(nullptr, nullptr));
+  gtk_viewport_set_shadow_type(GTK_VIEWPORT(host.bar_viewport.get()), GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(host.bar_holder.get()), host.bar_viewport.get());
+  gtk_widget_show(host.bar_viewport.get());
+  gtk_widget_set_no_show_all(host.bar_holder.get(), TRUE);
+  gtk_box_pack_start(GTK_BOX(host.layout.get()), host.bar_holder.get(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(host.layout.get()), host.content.get(), TRUE, TRUE, 0);
+  host.shortcuts = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
   connect<&GtkRuntime::on_child_position>(GTK_OVERLAY(host.content.get()), "get-child-position", this);
   GtkWidget* window = host.window.get();
   GtkWindow* w = GTK_WINDOW(window);
@@ -120,8 +138,11 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   gtk_window_set_title(w, c.title.c_str());
   if (parent) gtk_window_set_transient_for(w, parent);
   if (auto pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
+  gtk_window_add_accel_group(w, host.shortcuts.get());
+  gtk_container_add(GTK_CONTAINER(w), host.layout.get());
+  refresh_menu_bar(host);
 
-  place(w, c, host.filler.get());
+  place(w, c, host.filler.get(), menu_bar_height(host));
 
   gtk_window_set_decorated(w, c.decorations ? TRUE : FALSE);
   gtk_window_set_deletable(w, c.closable ? TRUE : FALSE);
@@ -149,8 +170,7 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   }
   connect<&GtkRuntime::on_realize>(window, "realize", this, G_CONNECT_AFTER);
   connect_window_events(window);
-  gtk_container_add(GTK_CONTAINER(w), host.content.get());
-  gtk_widget_show_all(host.content.get());
+  gtk_widget_show_all(host.layout.get());
 }
 
 // Replaces the colours its web views were given of their own (the window's colour is theirs too).
@@ -179,6 +199,8 @@ void GtkRuntime::connect_window_events(GtkWidget* window) {
   connect<&on_focus_out>(window, "focus-out-event", this);
   connect<&on_scale_factor>(window, "notify::scale-factor", this);
   connect<&GtkRuntime::on_map_event>(window, "map-event", this);
+  connect<&GtkRuntime::on_window_state>(window, "window-state-event", this);
+  connect<&GtkRuntime::on_key_press>(window, "key-press-event", this);
 }
 
 gboolean GtkRuntime::on_map_event(GtkWidget* window, GdkEvent*, GtkRuntime* rt) {
@@ -220,7 +242,10 @@ namespace {
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt) {
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
-  rt->report_geometry(widget, event->width, event->height, x, y);
+  // Pages hear of their content area: the menu bar above it is not theirs.
+  int bar = 0;
+  if (const WindowHost* host = rt->host_of(widget)) bar = GtkRuntime::menu_bar_height(*host);
+  rt->report_geometry(widget, event->width, std::max(0, event->height - bar), x, y);
   return FALSE;
 }
 
@@ -356,11 +381,13 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   const auto extent = [scale](int v) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(config::physical_pixels(std::max(0, v), scale), 0, UINT32_MAX));
   };
+  // The inner area is the content area, below the menu bar.
+  const int bar = menu_bar_height(host);
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
     int x = 0, y = 0;
     gdk_window_get_origin(gdk, &x, &y);
-    s.inner_position = {physical(x), physical(y)};
-    s.inner_size = {extent(gdk_window_get_width(gdk)), extent(gdk_window_get_height(gdk))};
+    s.inner_position = {physical(x), physical(y + bar)};
+    s.inner_size = {extent(gdk_window_get_width(gdk)), extent(gdk_window_get_height(gdk) - bar)};
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
     s.outer_position = {physical(frame.x), physical(frame.y)};
@@ -374,7 +401,8 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
     // Not realised yet: what GTK will ask the window manager for.
     int width = 0, height = 0;
     gtk_window_get_size(window, &width, &height);
-    s.inner_size = s.outer_size = {extent(width), extent(height)};
+    s.inner_size = {extent(width), extent(height - bar)};
+    s.outer_size = {extent(width), extent(height)};
   }
   s.focused = gtk_window_is_active(window);
   s.decorated = gtk_window_get_decorated(window);

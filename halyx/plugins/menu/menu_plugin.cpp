@@ -1,11 +1,14 @@
 // The menu plugin: building menus out of items, reading and changing them. Menu objects live in the
 // calling web view's resource table, named by resource id and kind.
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
 #include "halyx/core/menu_text.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/menu/menu_values.hpp"
+#include "halyx/plugins/window/window_values.hpp"
 #include "halyx/services/menus.hpp"
+#include "halyx/services/services.hpp"
 
 namespace halyx {
 namespace bj = boost::json;
@@ -55,6 +58,30 @@ Result<menu::ShownIcon> shown_icon(const Call& call, const menu::MenuIcon& icon)
   return menu::ShownIcon{std::move(*image)};
 }
 
+Result<menu::AboutInfo> about_info(const Call& call, const menu::AboutRecord& r) {
+  menu::AboutInfo about{r.name, r.version, r.short_version, r.comments, r.copyright, r.license, r.website,
+                        r.website_label, r.credits, r.authors, std::nullopt};
+  if (r.icon) {
+    auto image = to_image(*r.icon, *webview_resources(call));
+    if (!image) return fail(std::move(image.error()));
+    about.icon = std::move(*image);
+  }
+  return about;
+}
+
+// A predefined item of this name, titled `text` or with its built-in text.
+Result<MenuPtr> make_predefined(const Call& call, const menu::PredefinedItem& name, const std::optional<std::string>& text) {
+  auto item = MenuObject::make(ItemKind::Predefined);
+  item->set_predefined(name.kind);
+  item->set_text(text ? *text : menu::builtin_text(name.kind, call.app.context().package_info.name));
+  if (name.about) {
+    auto about = about_info(call, *name.about);
+    if (!about) return fail(std::move(about.error()));
+    item->set_about(std::move(*about));
+  }
+  return item;
+}
+
 Status register_handler(const Call& call, const std::optional<std::string>& handler, const std::string& id) {
   if (!handler) return {};
   auto channel = channel_arg(call, bj::value(*handler));
@@ -68,17 +95,13 @@ Status add_items(const Call& call, const MenuPtr& container, const std::vector<m
 
 // A new item from a payload (or the object a reference names), not put into the table.
 Result<MenuPtr> build_item(const Call& call, const menu::ItemPayload& payload) {
-  const std::string app_name = call.app.context().package_info.name;
   return std::visit(
       [&](const auto& p) -> Result<MenuPtr> {
         using P = std::decay_t<decltype(p)>;
         if constexpr (std::is_same_v<P, menu::ItemRef>) {
           return lookup(call, p.rid, p.kind);
         } else if constexpr (std::is_same_v<P, menu::PredefinedPayload>) {
-          auto item = MenuObject::make(ItemKind::Predefined);
-          item->set_predefined(p.item.kind);
-          item->set_text(p.text ? *p.text : menu::builtin_text(p.item.kind, app_name));
-          return item;
+          return make_predefined(call, p.item, p.text);
         } else if constexpr (std::is_same_v<P, menu::SubmenuPayload>) {
           auto item = MenuObject::make(ItemKind::Submenu, p.id);
           item->set_text(p.text);
@@ -175,10 +198,7 @@ Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& optio
     if (!item) return fail("a predefined menu item needs its `item`");
     auto predefined = menu::parse_predefined_item(*item);
     if (!predefined) return fail(std::move(predefined.error()));
-    auto object = MenuObject::make(ItemKind::Predefined);
-    object->set_predefined(predefined->kind);
-    object->set_text(get("text") ? *text : menu::builtin_text(predefined->kind, call.app.context().package_info.name));
-    return object;
+    return make_predefined(call, *predefined, get("text") ? std::optional<std::string>(*text) : std::nullopt);
   }
   auto object = MenuObject::make(kind, *id);
   if (kind != ItemKind::Menu) {
@@ -217,23 +237,27 @@ Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& optio
   return object;
 }
 
-// The default application menu as menu objects.
-MenuPtr default_menu_objects(const Call& call) {
-  const std::string name = call.app.context().package_info.name;
-  const auto build = [&](const auto& self, const menu::DefaultMenuNode& node, ItemKind kind) -> MenuPtr {
-    auto object = MenuObject::make(kind, node.id);
-    if (node.item) {
-      object->set_predefined(*node.item);
-      object->set_text(menu::builtin_text(*node.item, name));
-    } else {
-      object->set_text(node.title);
-    }
-    for (const auto& child : node.children) {
-      (void)object->append(self(self, child, child.item ? ItemKind::Predefined : ItemKind::Submenu));
-    }
-    return object;
-  };
-  return build(build, menu::default_menu(name, &menu::next_menu_id), ItemKind::Menu);
+// What a change to a menu leads to: the native menus showing it follow.
+Outcome changed(const Call& call, Outcome out) {
+  call.app.menus().changed();
+  return out;
+}
+
+// The window a popup or a window menu is for: the named one, else the calling web view's. Nothing
+// when a label names no window.
+std::optional<std::string> chosen_window(const Call& call, const std::optional<std::string>& label) {
+  if (!label) return call.window_label;
+  if (!call.app.windows().contains(*label)) return std::nullopt;
+  return *label;
+}
+
+// A top-level menu for the installing commands (the kind is not given: it must be a Menu).
+Result<MenuPtr> top_menu(const Call& call, std::uint32_t rid) { return lookup(call, rid, ItemKind::Menu); }
+
+// [rid, id] of a menu that was replaced, or null.
+Outcome replaced(const Call& call, const MenuPtr& previous) {
+  if (!previous) return bj::value(nullptr);
+  return answer(reference(call, previous, false));
 }
 
 constexpr std::initializer_list<ItemKind> kTitled = {ItemKind::MenuItem, ItemKind::Predefined, ItemKind::Submenu,
@@ -241,7 +265,7 @@ constexpr std::initializer_list<ItemKind> kTitled = {ItemKind::MenuItem, ItemKin
 constexpr std::initializer_list<ItemKind> kEnablable = {ItemKind::MenuItem, ItemKind::Submenu, ItemKind::Check,
                                                         ItemKind::Icon};
 
-CommandTable commands() {
+CommandTable menu_commands() {
   using Rid = std::uint32_t;
   return CommandTable({
       command("new", {"kind", "options", "handler"},
@@ -252,7 +276,8 @@ CommandTable commands() {
                 return answer(reference(call, *object, false));
               }),
       command("create_default", [](const Call& call) -> Outcome {
-        return answer(reference(call, default_menu_objects(call), false));
+        const auto& package = call.app.context().package_info;
+        return answer(reference(call, menu::default_menu_objects(package.name, package.version.to_string()), false));
       }),
       command("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto object = lookup(call, rid, kind);
@@ -276,20 +301,20 @@ CommandTable commands() {
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
-                return outcome(add_items(call, *menu, items, std::nullopt, false));
+                return changed(call, outcome(add_items(call, *menu, items, std::nullopt, false)));
               }),
       command("prepend", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
-                return outcome(add_items(call, *menu, items, std::nullopt, true));
+                return changed(call, outcome(add_items(call, *menu, items, std::nullopt, true)));
               }),
       command("insert", {"rid", "kind", "items", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
                  std::uint64_t position) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
-                return outcome(add_items(call, *menu, items, static_cast<std::size_t>(position), false));
+                return changed(call, outcome(add_items(call, *menu, items, static_cast<std::size_t>(position), false)));
               }),
       command("remove", {"rid", "kind", "item"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<bj::value> item) -> Outcome {
@@ -300,7 +325,7 @@ CommandTable commands() {
                 if (!r) return error_text("invalid args `item` for command `remove`: expected an item reference");
                 auto target = lookup(call, r->rid, r->kind);
                 if (!target) return error_text(target.error());
-                return outcome((*menu)->remove(*target));
+                return changed(call, outcome((*menu)->remove(*target)));
               }),
       command("remove_at", {"rid", "kind", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::uint64_t position) -> Outcome {
@@ -308,7 +333,7 @@ CommandTable commands() {
                 if (!menu) return error_text(menu.error());
                 auto removed = (*menu)->remove_at(static_cast<std::size_t>(position));
                 if (!removed) return bj::value(nullptr);
-                return answer(reference(call, removed, true));
+                return changed(call, answer(reference(call, removed, true)));
               }),
       command("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
@@ -319,7 +344,7 @@ CommandTable commands() {
         auto item = item_of(call, rid, kind, kTitled);
         if (!item) return error_text(item.error());
         (*item)->set_text(std::move(text));
-        return bj::value(nullptr);
+        return changed(call, bj::value(nullptr));
       }),
       command("is_enabled", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kEnablable);
@@ -330,7 +355,7 @@ CommandTable commands() {
         auto item = item_of(call, rid, kind, kEnablable);
         if (!item) return error_text(item.error());
         (*item)->set_enabled(on);
-        return bj::value(nullptr);
+        return changed(call, bj::value(nullptr));
       }),
       command("set_accelerator", {"rid", "kind", "accelerator"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> accelerator) -> Outcome {
@@ -338,7 +363,7 @@ CommandTable commands() {
                 if (!item) return error_text(item.error());
                 if (auto st = check_accelerator(accelerator); !st) return error_text(st.error());
                 (*item)->set_accelerator(std::move(accelerator));
-                return bj::value(nullptr);
+                return changed(call, bj::value(nullptr));
               }),
       command("set_icon", {"rid", "kind", "icon"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<menu::MenuIcon> icon) -> Outcome {
@@ -346,12 +371,12 @@ CommandTable commands() {
                 if (!item) return error_text(item.error());
                 if (!icon) {
                   (*item)->set_icon(std::nullopt);
-                  return bj::value(nullptr);
+                  return changed(call, bj::value(nullptr));
                 }
                 auto shown = shown_icon(call, *icon);
                 if (!shown) return error_text(shown.error());
                 (*item)->set_icon(std::move(*shown));
-                return bj::value(nullptr);
+                return changed(call, bj::value(nullptr));
               }),
       command("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
@@ -362,13 +387,74 @@ CommandTable commands() {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
         (*item)->set_checked(on);
-        return bj::value(nullptr);
+        return changed(call, bj::value(nullptr));
+      }),
+      command("popup", {"rid", "kind", "window", "at"},
+              [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> window,
+                 std::optional<platform::PositionValue> at) -> Outcome {
+                auto menu = container(call, rid, kind);
+                if (!menu) return error_text(menu.error());
+                const auto label = chosen_window(call, window);
+                if (!label) return bj::value(nullptr);
+                auto shown = call.app.main().run([&, snapshot = (*menu)->snapshot()](platform::Runtime& rt) mutable {
+                  return rt.popup_menu(*label, std::move(snapshot), at);
+                });
+                if (!shown) return error_text(shown.error());
+                return bj::value(nullptr);
+              }),
+      command("set_as_app_menu", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+        auto menu = top_menu(call, rid);
+        if (!menu) return error_text(menu.error());
+        InstalledMenus& menus = call.app.menus();
+        auto previous = menus.set_app_menu(*menu);
+        if (auto st = call.app.main().run([&](platform::Runtime& rt) { menus.apply(rt); }); !st) return error_text(st.error());
+        return replaced(call, previous);
+      }),
+      command("set_as_window_menu", {"rid", "window"},
+              [](const Call& call, Rid rid, std::optional<std::string> window) -> Outcome {
+                auto menu = top_menu(call, rid);
+                if (!menu) return error_text(menu.error());
+                const auto label = chosen_window(call, window);
+                if (!label) return bj::value(nullptr);
+                InstalledMenus& menus = call.app.menus();
+                auto previous = menus.set_window_menu(*label, *menu);
+                if (auto st = call.app.main().run([&](platform::Runtime& rt) { menus.apply(rt); }); !st) {
+                  return error_text(st.error());
+                }
+                return replaced(call, previous);
+              }),
+      command("set_as_windows_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+        auto submenu = lookup(call, rid, ItemKind::Submenu);
+        if (!submenu) return error_text(submenu.error());
+        call.app.menus().set_window_list_menu(*submenu);
+        return changed(call, bj::value(nullptr));
+      }),
+      command("set_as_help_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+        auto submenu = lookup(call, rid, ItemKind::Submenu);
+        if (!submenu) return error_text(submenu.error());
+        // The system's help search lives in this menu on macOS; elsewhere it is only recorded.
+        call.app.menus().set_help_menu(*submenu);
+        return changed(call, bj::value(nullptr));
       }),
   });
 }
 
+class MenuPlugin final : public Plugin {
+ public:
+  MenuPlugin() : Plugin("menu", menu_commands()) {}
+
+ protected:
+  Status on_initialize(Services& app, const bj::value&) override {
+    // A chosen item's identifier goes, as a JSON string, to the channel registered for it.
+    app.menu_events().add([&app](const std::string& item_id) {
+      if (auto channel = app.menu_channels().get(item_id)) (void)channel->send_json(bj::serialize(bj::value(item_id)));
+    });
+    return {};
+  }
+};
+
 }  // namespace
 
-std::unique_ptr<Plugin> make_menu_plugin() { return std::make_unique<Plugin>("menu", commands()); }
+std::unique_ptr<Plugin> make_menu_plugin() { return std::make_unique<MenuPlugin>(); }
 
 }  // namespace halyx

@@ -1,0 +1,102 @@
+"""The menu bar of the real window: the default application menu, what its items do, and menus that
+pages build and install. Items are chosen on the test display, as a user would."""
+import time
+import unittest
+
+from harness import CONFIG, E2ETestCase, wait_until
+
+
+def entry(text, shortcut="", enabled=True, children=None):
+    e = {"text": text, "shortcut": shortcut, "separator": False, "enabled": enabled}
+    if children is not None:
+        e["children"] = children
+    return e
+
+
+SEPARATOR = {"text": "", "shortcut": "", "separator": True, "enabled": True}
+
+
+def outline(items):
+    """The items without their places on the screen and check marks."""
+    out = []
+    for i in items:
+        e = {k: i[k] for k in ("text", "shortcut", "separator", "enabled")}
+        if "children" in i:
+            e["children"] = outline(i["children"])
+        out.append(e)
+    return out
+
+
+# The default application menu on Linux: Ctrl where macOS has Command, F11 for full screen. Hide Others
+# and Services have nothing to act on here and are shown disabled.
+DEFAULT_BAR = [
+    entry("Quorvane", children=[entry("About Quorvane"), SEPARATOR, entry("Services", enabled=False, children=[]),
+                                SEPARATOR, entry("Hide Quorvane", "Ctrl+H"), entry("Hide Others", "Ctrl+Alt+H", False),
+                                SEPARATOR, entry("Quit Quorvane", "Ctrl+Q")]),
+    entry("File", children=[entry("Close Window", "Ctrl+W")]),
+    entry("Edit", children=[entry("Undo", "Ctrl+Z"), entry("Redo", "Shift+Ctrl+Z"), SEPARATOR, entry("Cut", "Ctrl+X"),
+                            entry("Copy", "Ctrl+C"), entry("Paste", "Ctrl+V"), entry("Select All", "Ctrl+A")]),
+    entry("View", children=[entry("Toggle Full Screen", "F11")]),
+    entry("Window", children=[entry("Minimize", "Ctrl+M"), entry("Zoom"), SEPARATOR, entry("Close Window", "Ctrl+W")]),
+    entry("Help", children=[]),
+]
+
+
+class DefaultMenuBar(E2ETestCase):
+    maxDiff = None
+
+    def start(self):
+        self.serve_root("menu_bar.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        bar = self.report("bar")["bar"]["ok"]
+        return app, app.window(title="Quorvane"), bar
+
+    def choose(self, window, bar, title, downs):
+        """Opens the bar's menu `title` with a click and chooses its item `downs` steps down."""
+        item = next(i for i in bar if i["text"] == title)
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + item["x"] + item["width"] // 2),
+                        str(info["y"] + item["y"] + item["height"] // 2), "click", "1"], check=True)
+        time.sleep(0.4)
+        self.display.x(["xdotool", "key", "--delay", "80"] + ["Down"] * downs + ["Return"], check=True)
+
+    def test_the_bar_shows_the_default_menu_above_the_content_area(self):
+        app, window, bar = self.start()
+        self.assertEqual(outline(bar), DEFAULT_BAR)
+        # The bar's items sit above the content area, which keeps the page's 1400x900.
+        bar_height = self.menu_bar_height(window, content_height=900)
+        self.assertTrue(all(i["y"] + i["height"] <= bar_height for i in bar))
+        self.assertEqual(window.info()["width"], 1400)
+
+    def test_edit_items_act_on_the_page_and_close_window_asks_like_the_close_button(self):
+        app, window, bar = self.start()
+        self.choose(window, bar, "Edit", 4)  # Undo, Redo, Cut, Copy (separators are skipped)
+        self.report("copied")
+        self.choose(window, bar, "Edit", 5)  # ... Paste
+        self.assertEqual(self.report("pasted")["value"], "copied by the menu")
+        self.choose(window, bar, "File", 1)  # Close Window
+        self.report("close-requested")
+        time.sleep(0.5)
+        self.assertIsNone(app.proc.poll())  # the page's listener kept it open
+        app.window(title="Quorvane")
+
+    def test_about_shows_the_name_and_quit_ends_at_once(self):
+        app, window, bar = self.start()
+        self.choose(window, bar, "Quorvane", 1)  # About Quorvane
+        about = app.window(title="About Quorvane")
+        self.assertTrue(about.info()["width"] > 0)
+        about.close()
+        wait_until(lambda: not self.display.x(["xdotool", "search", "--onlyvisible", "--name", "About Quorvane"]).strip(),
+                   what="the About panel to close")
+        # Ctrl+Q in the page: the page does not use it, so the menu's Quit does.
+        window.activate()
+        self.display.x(["xdotool", "key", "ctrl+q"], check=True)
+        self.assertEqual(app.wait(15), 0)
+        heard = []
+        while not self.server.reports.empty():
+            heard.append(self.server.reports.get_nowait().get("event"))
+        self.assertNotIn("close-requested", heard)
+
+
+if __name__ == "__main__":
+    unittest.main()
