@@ -19,6 +19,8 @@ using halyx::Outcome;
 
 namespace {
 
+using ShownItems = std::optional<std::vector<halyx::platform::ShownMenuItem>>;
+
 bj::value shown(const std::optional<std::vector<halyx::platform::ShownMenuItem>>& items) {
   if (!items) return nullptr;
   bj::array out;
@@ -84,13 +86,13 @@ halyx::CommandTable test_commands() {
       // Introspection: the window's menu bar and the context menu, as the toolkit shows them.
       command("menu_bar", {"label"},
               [](const Call& c, std::string label) -> Outcome {
-                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional(rt.shown_menu_bar(label)); });
+                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional<ShownItems>(rt.shown_menu_bar(label)); });
                 if (!items) return halyx::error_text(items.error());
                 return shown(*items);
               }),
       command("popup_shown",
               [](const Call& c) -> Outcome {
-                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional(rt.shown_popup()); });
+                auto items = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional<ShownItems>(rt.shown_popup()); });
                 if (!items) return halyx::error_text(items.error());
                 return shown(*items);
               }),

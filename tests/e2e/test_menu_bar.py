@@ -98,5 +98,69 @@ class DefaultMenuBar(E2ETestCase):
         self.assertNotIn("close-requested", heard)
 
 
+class PageMenus(E2ETestCase):
+    maxDiff = None
+
+    def click(self, window, x, y, hold=False):
+        """A click; held a moment for a plain item in the bar (GTK takes a quick click there as
+        opening the bar only, and a slow one on a submenu's title as closing it again)."""
+        info = window.info()
+        press = ["mousedown", "1", "sleep", "0.7", "mouseup", "1"] if hold else ["click", "1"]
+        self.display.x(["xdotool", "mousemove", str(info["x"] + x), str(info["y"] + y), *press], check=True)
+
+    def chosen(self):
+        return self.report("chosen", timeout=10)
+
+    def test_a_page_menu_installed_chosen_from_and_popped_up(self):
+        self.serve_root("menu_custom.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("built")["results"]
+        window = app.window(title="Quorvane")
+        # The first installation answers the default menu it replaced (made at start-up, its
+        # identifier the 26th of the counter), the second the page's own menu.
+        self.assertEqual(r["replaced"]["ok"][1], "26")
+        self.assertNotEqual(r["replacedAgain"]["ok"][1], "26")
+        bar = r["bar"]["ok"]
+        self.assertEqual(outline(bar), [
+            entry("Custom", children=[entry("Copy", "Ctrl+C"), entry("Flag"), entry("Iconic"),
+                                      entry("More", children=[entry("Deep & deeper")])]),
+            entry("Go", "Shift+Ctrl+G"),
+        ])
+        self.assertEqual([i["text"] for i in r["renamed"]["ok"]], ["Custom", "Go!"])
+        self.assertEqual(r["notAMenu"], {"err": f"The resource id {r['flagRid']} is invalid."})
+        self.assertEqual((r["popupNowhere"], r["popupShownNowhere"]), ({"ok": None}, {"ok": None}))
+
+        # A plain item right in the bar; a check item, which the choice checks.
+        go = bar[1]
+        self.click(window, go["x"] + go["width"] // 2, go["y"] + go["height"] // 2, hold=True)
+        self.assertEqual(self.chosen()["id"], "go")
+        custom = bar[0]
+        self.click(window, custom["x"] + custom["width"] // 2, custom["y"] + custom["height"] // 2)
+        time.sleep(0.4)
+        self.display.x(["xdotool", "key", "--delay", "80", "Down", "Down", "Return"], check=True)
+        self.assertEqual(self.chosen(), {"event": "chosen", "id": "flag", "checked": {"ok": True}})
+        # The item's shortcut, which the page leaves alone.
+        window.activate()
+        self.display.x(["xdotool", "key", "ctrl+shift+g"], check=True)
+        self.assertEqual(self.chosen()["id"], "go")
+
+        # The context menu at 100,120 of the content area: its first item is there.
+        self.display.x(["xdotool", "key", "p"], check=True)
+        popup = self.report("popup")
+        self.assertEqual(popup["answer"], {"ok": None})
+        self.assertEqual([i["text"] for i in popup["shown"]["ok"]], ["First", "Second"])
+        bar_height = self.menu_bar_height(window, content_height=900)
+        self.click(window, 100 + 10, bar_height + 120 + 8)
+        self.assertEqual(self.chosen()["id"], "pop1")
+
+        # A window menu replaces the application's on its window.
+        self.display.x(["xdotool", "key", "m"], check=True)
+        w = self.report("window-menu")
+        self.assertEqual(w["first"], {"ok": None})
+        self.assertEqual(w["second"]["ok"][1], w["own"])
+        self.assertEqual(w["nowhere"], {"ok": None})
+        self.assertEqual([i["text"] for i in w["bar"]["ok"]], ["Own"])
+
+
 if __name__ == "__main__":
     unittest.main()

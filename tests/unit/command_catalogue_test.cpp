@@ -10,8 +10,7 @@
 
 namespace {
 
-// Catalogue commands no built-in table declares, each with where it is handled instead. The menu
-// commands arrive with their plugin; the rest are the catalogue's own.
+// Catalogue commands no built-in table declares, each with where it is handled instead.
 const std::map<std::string, std::string>& handled_elsewhere() {
   static const std::map<std::string, std::string> reasons = [] {
     std::map<std::string, std::string> r{
@@ -32,15 +31,6 @@ const std::map<std::string, std::string>& handled_elsewhere() {
     return r;
   }();
   return reasons;
-}
-
-// Plugins whose commands are still being built: remove each one here when its commands land, so that
-// a catalogue command it forgot fails this test.
-bool still_being_built(const std::string& key) {
-  for (const char* plugin : {"menu|"}) {
-    if (key.rfind(plugin, 0) == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -66,7 +56,7 @@ TEST(CommandCatalogue, EveryBuiltInCommandHasItsPermissionsAndEveryPermissionIts
     for (const auto& [id, p] : manifest.permissions) {
       for (const auto& command : p.commands_allow) {
         const std::string key = plugin + "|" + command;
-        EXPECT_TRUE(declared.count(key) || handled_elsewhere().count(key) || still_being_built(key))
+        EXPECT_TRUE(declared.count(key) || handled_elsewhere().count(key))
             << key << " is in the catalogue but no table declares it";
       }
     }

@@ -124,6 +124,9 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   gtk_container_add(GTK_CONTAINER(host.bar_holder.get()), host.bar_viewport.get());
   gtk_widget_show(host.bar_viewport.get());
   gtk_widget_set_no_show_all(host.bar_holder.get(), TRUE);
+  // The keyboard focus goes to the page, as without a menu bar.
+  gtk_widget_set_can_focus(host.bar_holder.get(), FALSE);
+  gtk_widget_set_can_focus(host.bar_viewport.get(), FALSE);
   gtk_box_pack_start(GTK_BOX(host.layout.get()), host.bar_holder.get(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(host.layout.get()), host.content.get(), TRUE, TRUE, 0);
   host.shortcuts = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
