@@ -16,7 +16,8 @@ std::recursive_mutex& MenuObject::lock() {
 }
 
 namespace {
-// Every live object by serial (under the menu lock).
+// Every live object by serial (under the menu lock). Raw pointers: an entry leaves under this lock
+// before its object is freed, and a dying object answers null.
 std::map<std::uint64_t, MenuObject*>& live_objects() {
   static std::map<std::uint64_t, MenuObject*> objects;
   return objects;

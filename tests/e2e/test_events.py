@@ -69,7 +69,8 @@ class Events(E2ETestCase):
         app, _ = self.events_page()
         # Resizing the real window: physical sizes to the "Window" listener, nothing to "AnyLabel".
         window = app.window()
-        window.resize(1200, 800)
+        bar = self.menu_bar_height(window, content_height=900)  # above the content area, whose size is reported
+        window.resize(1200, 800 + bar)
         got = self.report("native")
         while got["envelope"]["payload"] != {"width": 1200, "height": 800}:
             got = self.report("native")

@@ -19,15 +19,17 @@ class MainWindow(E2ETestCase):
 
         window = app.window()
         self.assertEqual(window.title(), "Quorvane")
-        geo = wait_until(lambda: (lambda g: g if (g["width"], g["height"]) == (1400, 900) else None)(window.info()),
-                         what="the window's size")
+        # The window holds the menu bar above the page's 1400x900.
+        geo = wait_until(lambda: (lambda g: g if g["width"] == 1400 and 15 <= g["height"] - 900 <= 60 else None)(
+            window.info()), what="the window's size")
+        bar = geo["height"] - 900
         # Centred on the screen: the window, frame included, sits in the middle (to within its frame).
         left, right, top, bottom = window.frame_extents()
         centre_x = geo["x"] - left + (geo["width"] + left + right) / 2
         centre_y = geo["y"] - top + (geo["height"] + top + bottom) / 2
         self.assertLessEqual(abs(centre_x - self.display.width / 2), max(left, right, 1))
         self.assertLessEqual(abs(centre_y - self.display.height / 2), max(top, bottom, 1))
-        self.assertIn("minimum size: 1100 by 700", window.normal_hints())
+        self.assertIn(f"minimum size: 1100 by {700 + bar}", window.normal_hints())
         # The compiled-in default icon is the window's icon.
         icon = self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"])
         self.assertIn("Icon (32 x 32)", icon)
@@ -35,7 +37,7 @@ class MainWindow(E2ETestCase):
         # The window cannot be made smaller than its minimum.
         window.resize(600, 400)
         wait_until(lambda: window.info()["width"] != 1400, timeout=5, what="the resize")
-        self.assertEqual((window.info()["width"], window.info()["height"]), (1100, 700))
+        self.assertEqual((window.info()["width"], window.info()["height"]), (1100, 700 + bar))
 
     def test_closing_the_only_window_ends_the_process_with_status_0(self):
         self.serve_root("report.html")

@@ -76,3 +76,30 @@ TEST(Menus, MenusNestAtMostThirtyTwoLevelsHoweverTheyAreBuilt) {
   auto menu = MenuObject::make(ItemKind::Menu);
   EXPECT_FALSE(menu->append(bottom));
 }
+
+TEST(Menus, SerialsNameLiveObjectsOnly) {
+  auto a = MenuObject::make(ItemKind::Check, "same");
+  auto b = MenuObject::make(ItemKind::Check, "same");  // identifiers need not be unique; serials are
+  EXPECT_NE(a->serial(), b->serial());
+  EXPECT_EQ(MenuObject::find(b->serial()), b);
+  const auto gone = a->serial();
+  a.reset();
+  EXPECT_EQ(MenuObject::find(gone), nullptr);
+}
+
+TEST(Menus, DefaultMenuObjectsCarryTheAboutRecordAndTheSystemSubmenus) {
+  auto menu = default_menu_objects("Quorvane", "0.1.0");
+  auto snapshot = menu->snapshot();
+  std::vector<std::string> titles;
+  for (const auto& sub : snapshot.children) titles.push_back(sub.text);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Quorvane", "File", "Edit", "View", "Window", "Help"}));
+  const MenuSnapshot& about = snapshot.children[0].children[0];
+  EXPECT_EQ(about.predefined, Predefined::About);
+  EXPECT_EQ(about.text, "About Quorvane");
+  ASSERT_TRUE(about.about);
+  EXPECT_EQ(about.about->name, "Quorvane");
+  EXPECT_EQ(about.about->version, "0.1.0");
+  EXPECT_FALSE(about.about->copyright || about.about->authors);  // nothing of the application's own
+  EXPECT_EQ(menu->child(std::string(kWindowMenuId))->kind(), ItemKind::Submenu);
+  EXPECT_EQ(menu->child(std::string(kHelpMenuId))->kind(), ItemKind::Submenu);
+}

@@ -6,6 +6,7 @@
 
 #include "halyx/core/menu_text.hpp"
 #include "halyx/platform/backend.hpp"
+#include "halyx/platform/gtk/gtk_proxy.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 #include "halyx/platform/gtk/gtk_signals.hpp"
 
@@ -267,17 +268,21 @@ gboolean GtkRuntime::on_window_state(GtkWidget* window, GdkEventWindowState* eve
   if (WindowHost* host = rt->host_of(window)) {
     gtk_widget_set_visible(host->bar_holder.get(),
                            host->menu_bar && !(event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) ? TRUE : FALSE);
+    rt->apply_size_limits(*host);  // the limits are the content area's, the bar comes on top
   }
   return FALSE;
 }
 
-gboolean GtkRuntime::on_key_press(GtkWidget* window, GdkEventKey* event, GtkRuntime*) {
+gboolean GtkRuntime::on_key_press(GtkWidget* window, GdkEventKey* event, GtkRuntime* rt) {
   GtkWindow* w = GTK_WINDOW(window);
-  // The focused web view sends the key to its page and hands it back when the page has not used it
-  // (the engine dispatches it again); only then do the menu's shortcuts see it.
+  // The focused web view sends the key to its page and hands it back when the page has not used it:
+  // the engine dispatches it again, marked so that the web view passes it on instead of sending it
+  // twice. Only then do the menu's shortcuts see it (a disabled window's do not).
   if (gtk_window_propagate_key_event(w, event)) return TRUE;
-  if (gtk_window_activate_key(w, event)) return TRUE;
+  const WindowHost* host = rt->host_of(window);
+  if ((!host || host->enabled) && gtk_window_activate_key(w, event)) return TRUE;
   gtk_bindings_activate_event(G_OBJECT(window), event);
+  // Handled here: GTK's own handler would run the shortcuts before the page sees the key.
   return TRUE;
 }
 
@@ -291,7 +296,8 @@ void GtkRuntime::on_window_list_shown(GtkWidget* menu, GtkRuntime* rt) {
   bool first = true;
   for (auto& [label, host] : rt->windows_) {
     GtkWindow* w = GTK_WINDOW(host->window.get());
-    if (!gtk_widget_get_visible(host->window.get())) continue;  // minimised windows are listed too
+    // Hidden windows are left out; minimised ones are still visible to GTK and listed.
+    if (!gtk_widget_get_visible(host->window.get())) continue;
     if (first) {
       GtkWidget* separator = gtk_separator_menu_item_new();
       g_object_set_data(G_OBJECT(separator), kWindowListItem, GINT_TO_POINTER(1));
@@ -451,6 +457,10 @@ void GtkRuntime::show_about(const std::string& window_label, const std::optional
   if (logo) gtk_about_dialog_set_logo(d, logo.get());
   else gtk_about_dialog_set_logo_icon_name(d, nullptr);
   if (host) gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(host->window.get()));
+  // The panel opens its website link with the desktop's handler: only web addresses go there.
+  g_signal_connect(dialog, "activate-link", G_CALLBACK(+[](GtkAboutDialog*, gchar* uri, gpointer) -> gboolean {
+                     return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") ? FALSE : TRUE;
+                   }), nullptr);
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   connect<&GtkRuntime::on_about_gone>(dialog, "destroy", this);
   gtk_widget_show(dialog);

@@ -100,13 +100,15 @@ struct WindowHost {
   bool centre_when_mapped = false;
   // The last size and position reported, so that only changes are.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
-  // The toplevel holds `layout`: the menu bar's holder above `content`. The holder (a scroller that
-  // never scrolls) lets the window be narrower than its menu bar. The bar shows the window's own menu,
+  // The toplevel holds `layout`: the menu bar's holder above `content`. The holder (a scroller without
+  // scroll bars) lets the window be narrower than its menu bar. The bar shows the window's own menu,
   // else the application's; `shown_menu` is what it was built from, and the keyboard shortcuts of its
   // items live in `shortcuts`.
   GObjectPtr<GtkWidget> layout, bar_holder, bar_viewport, menu_bar;
   GObjectPtr<GtkAccelGroup> shortcuts;
   std::optional<menu::MenuSnapshot> own_menu, shown_menu;
+  // Whether the bar shows `shown_menu` as it should be now: false forces a rebuild (the submenu that
+  // lists the windows, which snapshots do not carry, changed).
   bool menu_built = false;
 };
 

@@ -206,8 +206,10 @@ void GtkRuntime::set_window_enabled(const std::string& label, bool enabled) {
   WindowHost* host = window_host(label);
   if (!host) return;
   host->enabled = enabled;
-  // A disabled window's content takes no input, as under a sheet.
+  // A disabled window takes no input, as under a sheet: neither its content nor its menu bar (nor the
+  // menu's shortcuts, see on_key_press).
   gtk_widget_set_sensitive(host->content.get(), enabled ? TRUE : FALSE);
+  gtk_widget_set_sensitive(host->bar_holder.get(), enabled ? TRUE : FALSE);
 }
 
 void GtkRuntime::set_cursor_position(const std::string& label, const PositionValue& position) {

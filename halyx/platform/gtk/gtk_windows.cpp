@@ -85,6 +85,7 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt);
+void on_content_allocated(GtkWidget* content, GdkRectangle* area, GtkRuntime* rt);
 gboolean on_focus_in(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
   rt->report_window_event(widget, WindowEvent{WindowEvent::Kind::Focused});
   return FALSE;
@@ -131,6 +132,7 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   gtk_box_pack_start(GTK_BOX(host.layout.get()), host.content.get(), TRUE, TRUE, 0);
   host.shortcuts = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
   connect<&GtkRuntime::on_child_position>(GTK_OVERLAY(host.content.get()), "get-child-position", this);
+  connect<&on_content_allocated>(host.content.get(), "size-allocate", this);
   GtkWidget* window = host.window.get();
   GtkWindow* w = GTK_WINDOW(window);
   if (c.window_classname) {
@@ -242,14 +244,18 @@ void GtkRuntime::centre_frame(WindowHost& host) {
 
 namespace {
 
-gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt) {
+// Moves come with the window's configure events; sizes with its content area's allocation (pages
+// hear of their content area, which also changes when the menu bar above it comes or goes).
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, GtkRuntime* rt) {
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
-  // Pages hear of their content area: the menu bar above it is not theirs.
-  int bar = 0;
-  if (const WindowHost* host = rt->host_of(widget)) bar = GtkRuntime::menu_bar_height(*host);
-  rt->report_geometry(widget, event->width, std::max(0, event->height - bar), x, y);
+  if (const WindowHost* host = rt->host_of(widget)) rt->report_geometry(widget, host->width, host->height, x, y);
   return FALSE;
+}
+
+void on_content_allocated(GtkWidget* content, GdkRectangle* area, GtkRuntime* rt) {
+  GtkWidget* window = gtk_widget_get_toplevel(content);
+  if (const WindowHost* host = rt->host_of(window)) rt->report_geometry(window, area->width, area->height, host->x, host->y);
 }
 
 }  // namespace

@@ -414,14 +414,18 @@ CommandTable menu_commands() {
               [](const Call& call, Rid rid, std::optional<std::string> window) -> Outcome {
                 auto menu = top_menu(call, rid);
                 if (!menu) return error_text(menu.error());
-                const auto label = chosen_window(call, window);
-                if (!label) return bj::value(nullptr);
+                // Checked and recorded on the main thread, where a window is destroyed: a window that
+                // goes meanwhile cannot leave its menu to the next window under its label.
                 InstalledMenus& menus = call.app.menus();
-                auto previous = menus.set_window_menu(*label, *menu);
-                if (auto st = call.app.main().run([&](platform::Runtime& rt) { menus.apply(rt); }); !st) {
-                  return error_text(st.error());
-                }
-                return replaced(call, previous);
+                auto previous = call.app.main().run([&](platform::Runtime& rt) -> std::optional<MenuPtr> {
+                  const auto label = chosen_window(call, window);
+                  if (!label) return MenuPtr{};
+                  auto replaced_menu = menus.set_window_menu(*label, *menu);
+                  menus.apply(rt);
+                  return replaced_menu;
+                });
+                if (!previous) return error_text(previous.error());
+                return replaced(call, *previous);
               }),
       command("set_as_windows_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto submenu = lookup(call, rid, ItemKind::Submenu);
