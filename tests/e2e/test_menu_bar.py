@@ -112,12 +112,21 @@ class PageMenus(E2ETestCase):
     def chosen(self):
         return self.report("chosen", timeout=10)
 
+    def keys_reach_the_page(self):
+        """Waits until a key typed now reaches the page (a context menu closing holds the keyboard a
+        moment)."""
+        for _ in range(20):
+            self.display.x(["xdotool", "key", "x"], check=True)
+            try:
+                return self.server.wait_report(0.5, lambda r: r.get("event") == "key" and r.get("key") == "x")
+            except TimeoutError:
+                pass
+        self.fail("keys do not reach the page")
+
     def test_a_page_menu_installed_and_shown(self):
         self.serve_root("menu_custom.html")
         app = self.launch(binary=CONFIG["bridge_app"])
         r = self.report("built")["results"]
-        window = app.window(title="Quorvane")
-        window.activate()
         # The first installation answers the default menu it replaced (made at start-up, its
         # identifier the 26th of the counter), the second the page's own menu.
         self.assertEqual(r["replaced"]["ok"][1], "26")
@@ -132,12 +141,10 @@ class PageMenus(E2ETestCase):
         self.assertEqual(r["notAMenu"], {"err": f"The resource id {r['flagRid']} is invalid."})
         self.assertEqual((r["popupNowhere"], r["popupShownNowhere"]), ({"ok": None}, {"ok": None}))
 
-    @unittest.skip("the window loses the keyboard focus part-way in some runs under the test window "
-                   "manager; passes when it keeps it (being looked into)")
     def test_choosing_items_of_a_page_menu_and_its_context_menu(self):
         self.serve_root("menu_custom.html")
         app = self.launch(binary=CONFIG["bridge_app"])
-        bar = self.report("built")["results"]["bar"]["ok"]
+        bar = self.report("built")["results"]["settled"]["ok"]  # where the laid-out bar's items are
         window = app.window(title="Quorvane")
         window.activate()
         # A plain item right in the bar (reached from the open menu beside it); a check item, which the
@@ -151,6 +158,14 @@ class PageMenus(E2ETestCase):
         time.sleep(0.4)
         self.display.x(["xdotool", "key", "--delay", "80", "Down", "Down", "Return"], check=True)
         self.assertEqual(self.chosen(), {"event": "chosen", "id": "flag", "checked": {"ok": True}})
+        # A change to the bar while the user is in one of its menus leaves that menu open.
+        self.keys_reach_the_page()
+        self.display.x(["xdotool", "key", "r"], check=True)
+        self.click(window, custom["x"] + custom["width"] // 2, custom["y"] + custom["height"] // 2)
+        self.assertEqual(self.report("renamed")["answer"], {"ok": None})
+        time.sleep(0.5)
+        self.display.x(["xdotool", "key", "--delay", "80", "Down", "Down", "Return"], check=True)
+        self.assertEqual(self.chosen(), {"event": "chosen", "id": "flag", "checked": {"ok": False}})
         # The item's shortcut, which the page leaves alone.
         window.activate()
         self.display.x(["xdotool", "key", "ctrl+shift+g"], check=True)
@@ -162,11 +177,13 @@ class PageMenus(E2ETestCase):
         self.assertEqual(popup["answer"], {"ok": None})
         self.assertEqual([i["text"] for i in popup["shown"]["ok"]], ["First", "Second"])
         bar_height = self.menu_bar_height(window, content_height=900)
-        self.click(window, 100 + 10, bar_height + 120 + 8)
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 110), str(info["y"] + bar_height + 128), "sleep", "0.3",
+                        "click", "1"], check=True)
         self.assertEqual(self.chosen()["id"], "pop1")
-        time.sleep(0.5)  # the closing context menu lets the keyboard go
 
         # A window menu replaces the application's on its window.
+        self.keys_reach_the_page()
         self.display.x(["xdotool", "key", "m"], check=True)
         w = self.report("window-menu")
         self.assertEqual(w["first"], {"ok": None})

@@ -217,9 +217,15 @@ void GtkRuntime::set_window_list_menu(std::optional<std::uint64_t> serial) {
   }
 }
 
-void GtkRuntime::refresh_menu_bar(WindowHost& host) {
+void GtkRuntime::refresh_menu_bar(WindowHost& host, bool placed) {
   const std::optional<MenuSnapshot>& wanted = host.own_menu ? host.own_menu : app_menu_;
   if (host.menu_built && host.shown_menu == wanted) return;
+  if (host.menu_bar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(host.menu_bar.get()))) {
+    // The user is in the bar's menus: the bar is rebuilt once they leave (a page changing its items
+    // on a timer would otherwise close the menus under the user's hands).
+    host.menu_built = false;
+    return;
+  }
   const int before = menu_bar_height(host);
   if (host.menu_bar) {
     gtk_widget_destroy(host.menu_bar.get());
@@ -233,28 +239,32 @@ void GtkRuntime::refresh_menu_bar(WindowHost& host) {
       gtk_menu_shell_append(GTK_MENU_SHELL(bar), build_menu_item(child, host.label, host.shortcuts.get()));
     }
     host.menu_bar = GObjectPtr<GtkWidget>::ref(bar);
+    connect<&GtkRuntime::on_menu_bar_left>(GTK_MENU_SHELL(bar), "deactivate", this);
     gtk_container_add(GTK_CONTAINER(host.bar_viewport.get()), bar);
     gtk_widget_show_all(bar);
   }
   update_menu_bar_visibility(host);
   const int after = menu_bar_height(host);
-  if (after == before) return;
-  // The content area keeps its size: the window grows or shrinks by the bar.
+  if (after == before || !placed) return;  // a window being made is placed with its bar afterwards
+  // The content area keeps its size: the window grows or shrinks by the bar (also one not shown
+  // yet, whose size GTK reports as the one it will open with).
   apply_size_limits(host);
   GtkWindow* w = GTK_WINDOW(host.window.get());
   GdkWindow* gdk = gtk_widget_get_window(host.window.get());
-  if (!gdk) {
-    // Not on the screen yet: the size it will open with (a resize now would replace that size).
-    int width = 0, height = 0;
-    gtk_window_get_default_size(w, &width, &height);
-    if (height > 0) gtk_window_set_default_size(w, width, std::max(1, height - before + after));
-    return;
-  }
   const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
   if (state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED)) return;
   int width = 0, height = 0;
   gtk_window_get_size(w, &width, &height);
   gtk_window_resize(w, std::max(1, width), std::max(1, height - before + after));
+}
+
+void GtkRuntime::on_menu_bar_left(GtkMenuShell* bar, GtkRuntime* rt) {
+  const WindowHost* host = rt->host_of(gtk_widget_get_toplevel(GTK_WIDGET(bar)));
+  if (!host || host->menu_built) return;
+  // After the signal: the bar is still handling it.
+  rt->proxy_ref().post([rt, label = host->label] {
+    if (WindowHost* h = rt->window_host(label); h && !h->menu_built) rt->refresh_menu_bar(*h);
+  });
 }
 
 void GtkRuntime::update_menu_bar_visibility(WindowHost& host) {

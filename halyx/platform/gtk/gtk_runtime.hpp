@@ -108,7 +108,8 @@ struct WindowHost {
   GObjectPtr<GtkAccelGroup> shortcuts;
   std::optional<menu::MenuSnapshot> own_menu, shown_menu;
   // Whether the bar shows `shown_menu` as it should be now: false forces a rebuild (the submenu that
-  // lists the windows, which snapshots do not carry, changed).
+  // lists the windows, which snapshots do not carry, changed; or a rebuild waits for the user to
+  // leave the bar's menus).
   bool menu_built = false;
 };
 
@@ -273,11 +274,12 @@ class GtkRuntime final : public Runtime {
 
  private:
   // Makes the menu bar show what it should (the window's menu, else the application's), keeping the
-  // content area's size.
-  void refresh_menu_bar(WindowHost& host);
+  // content area's size (`placed`: false while the window is being made, which places it afterwards).
+  void refresh_menu_bar(WindowHost& host, bool placed = true);
   // The bar is hidden while the window is full screen.
   void update_menu_bar_visibility(WindowHost& host);
   static gboolean on_window_state(GtkWidget* window, GdkEventWindowState* event, GtkRuntime* self);
+  static void on_menu_bar_left(GtkMenuShell* bar, GtkRuntime* self);
   // A native item for the snapshot; its shortcut goes into `shortcuts` (shown only, without one).
   GtkWidget* build_menu_item(const menu::MenuSnapshot& item, const std::string& window_label, GtkAccelGroup* shortcuts);
   static void on_menu_item_activate(GtkMenuItem* item, MenuItemAction* action);

@@ -115,8 +115,8 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   host.content = GObjectPtr<GtkWidget>::ref(gtk_overlay_new());
   host.filler = GObjectPtr<GtkWidget>::ref(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(host.content.get()), host.filler.get());
-  // The menu bar above the content area. Its holder never scrolls: it only lets the window be
-  // narrower than the bar (which would otherwise set the window's least width).
+  // The menu bar above the content area. Its holder is a scroller without scroll bars: it lets the
+  // window be narrower than the bar (which would otherwise set the window's least width).
   host.layout = GObjectPtr<GtkWidget>::ref(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   host.bar_holder = GObjectPtr<GtkWidget>::ref(gtk_scrolled_window_new(nullptr, nullptr));
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(host.bar_holder.get()), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
@@ -145,7 +145,7 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   if (auto pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
   gtk_window_add_accel_group(w, host.shortcuts.get());
   gtk_container_add(GTK_CONTAINER(w), host.layout.get());
-  refresh_menu_bar(host);
+  refresh_menu_bar(host, false);
 
   place(w, c, host.filler.get(), menu_bar_height(host));
 
