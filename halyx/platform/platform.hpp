@@ -310,6 +310,8 @@ class Runtime {
   // and diagnostics); nothing when there is none.
   virtual std::optional<std::vector<ShownMenuItem>> shown_menu_bar(const std::string& label) = 0;
   virtual std::optional<std::vector<ShownMenuItem>> shown_popup() = 0;
+  // The name and version the open About panel shows.
+  virtual std::optional<std::pair<std::string, std::string>> shown_about() = 0;
 
   // Application-wide, main thread only.
   // Shows or hides the application with all its windows.

@@ -96,6 +96,14 @@ halyx::CommandTable test_commands() {
                 if (!items) return halyx::error_text(items.error());
                 return shown(*items);
               }),
+      command("about_shown",
+              [](const Call& c) -> Outcome {
+                using About = std::optional<std::pair<std::string, std::string>>;
+                auto about = c.app.main().run([&](halyx::platform::Runtime& rt) { return std::optional<About>(rt.shown_about()); });
+                if (!about) return halyx::error_text(about.error());
+                if (!*about) return bj::value(nullptr);
+                return bj::value{{"name", (*about)->first}, {"version", (*about)->second}};
+              }),
       command("delay", {"ms"},
                              [](const Call&, std::uint32_t ms) -> Outcome {
                                std::this_thread::sleep_for(std::chrono::milliseconds(ms));

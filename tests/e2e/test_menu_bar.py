@@ -86,7 +86,7 @@ class DefaultMenuBar(E2ETestCase):
         app, window, bar = self.start()
         self.choose(window, bar, "Quorvane", 1)  # About Quorvane
         about = app.window(title="About Quorvane")
-        self.assertTrue(about.info()["width"] > 0)
+        self.assertEqual(self.report("about")["about"], {"name": "Quorvane", "version": "0.1.0"})
         about.close()
         wait_until(lambda: not self.display.x(["xdotool", "search", "--onlyvisible", "--name", "About Quorvane"]).strip(),
                    what="the About panel to close")

@@ -67,6 +67,7 @@ class FakeRuntime : public platform::Runtime {
   }
   std::optional<std::vector<platform::ShownMenuItem>> shown_menu_bar(const std::string&) override { return std::nullopt; }
   std::optional<std::vector<platform::ShownMenuItem>> shown_popup() override { return std::nullopt; }
+  std::optional<std::pair<std::string, std::string>> shown_about() override { return std::nullopt; }
   void set_application_visible(bool) override {}
   void set_application_theme(std::optional<config::Theme>) override {}
   void set_dock_visible(bool) override {}

@@ -545,6 +545,14 @@ std::optional<std::vector<ShownMenuItem>> GtkRuntime::shown_popup() {
   return shown_items(popup_.get(), nullptr);
 }
 
+std::optional<std::pair<std::string, std::string>> GtkRuntime::shown_about() {
+  if (!about_dialog_ || !gtk_widget_get_mapped(about_dialog_.get())) return std::nullopt;
+  GtkAboutDialog* d = GTK_ABOUT_DIALOG(about_dialog_.get());
+  const char* name = gtk_about_dialog_get_program_name(d);
+  const char* version = gtk_about_dialog_get_version(d);
+  return std::pair{std::string(name ? name : ""), std::string(version ? version : "")};
+}
+
 void GtkRuntime::on_about_gone(GtkWidget* dialog, GtkRuntime* rt) {
   if (rt->about_dialog_.get() == dialog) rt->about_dialog_.reset();
 }

@@ -269,6 +269,7 @@ class GtkRuntime final : public Runtime {
   bool popup_menu(const std::string& label, menu::MenuSnapshot menu, std::optional<PositionValue> at) override;
   std::optional<std::vector<ShownMenuItem>> shown_menu_bar(const std::string& label) override;
   std::optional<std::vector<ShownMenuItem>> shown_popup() override;
+  std::optional<std::pair<std::string, std::string>> shown_about() override;
   // The height the window's menu bar takes above its content area (logical pixels; 0 without one).
   static int menu_bar_height(const WindowHost& host);
 
