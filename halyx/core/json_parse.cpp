@@ -4,6 +4,7 @@
 #include <boost/json/error.hpp>
 #include <boost/json/value_stack.hpp>
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -20,7 +21,7 @@ class ExactHandler {
   static constexpr std::size_t max_string_size = bj::string::max_size();
 
   bj::value_stack st;
-  std::string failure;  // set when a value is refused (a key given twice)
+  std::string failure;  // set when a value is refused (a key given twice, a number past any double)
 
   bool on_document_begin(bj::error_code&) {
     st.reset();
@@ -79,10 +80,16 @@ class ExactHandler {
     st.push_uint64(u);
     return true;
   }
-  bool on_double(double d, bj::string_view s, bj::error_code&) {
+  bool on_double(double d, bj::string_view s, bj::error_code& ec) {
     number_.append(s.data(), s.size());
-    // The number's text, converted correctly rounded; the library's value where the text is out of
-    // the range of a double (it answers infinity or zero there, as the conversion would).
+    if (std::isinf(d)) {
+      // Past the largest double: no JSON could carry it on (it would be written as "Infinity").
+      failure = "number out of range";
+      ec = bj::error::syntax;
+      return false;
+    }
+    // The number's text, converted correctly rounded; the library's value where the text is below
+    // the range of a double (zero, as the conversion would answer).
     double exact = 0;
     const auto [end, error] = std::from_chars(number_.data(), number_.data() + number_.size(), exact);
     st.push_double(error == std::errc() && end == number_.data() + number_.size() ? exact : d);

@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxDepth = 512;
 // "JSON nested deeper than 512 levels"
 std::string too_deep_text(std::size_t max_depth = kMaxDepth);
 
-// Parses one complete JSON text. Fails with the reader's message, "duplicate field `<key>`", or the
-// too-deep text.
+// Parses one complete JSON text. Fails with the reader's message, "duplicate field `<key>`", "number
+// out of range" (past the largest double: nothing could write it on as JSON), or the too-deep text.
 Result<boost::json::value> parse(std::string_view text, std::size_t max_depth = kMaxDepth);
 
 // What a failed parse was about: the text itself, or only a value inside it (too deep, a key given

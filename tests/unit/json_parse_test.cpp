@@ -55,6 +55,9 @@ TEST(JsonParse, KeysGivenTwiceDepthAndSyntax) {
       {R"({"a": {"a": 1}})", kAccepted},
       {std::string(512, '[') + std::string(512, ']'), kAccepted},
       {std::string(513, '[') + std::string(513, ']'), "JSON nested deeper than 512 levels"},
+      {"1e400", "number out of range"},  // past any double: it could only be written on as "Infinity"
+      {R"({"v": [-1e309]})", "number out of range"},
+      {"1e-400", kAccepted},  // below the smallest double: zero, as JavaScript reads it
       {"{\"a\": 1", kSyntax},
       {"1 2", kSyntax},
   };

@@ -1,0 +1,23 @@
+// Menu items as pages describe them (JSON text, then the six item forms tried in order): any input
+// reads to one form or to a refusal with a text, the same way every time.
+#include <cstdint>
+
+#include "fuzz_check.hpp"
+#include "halyx/core/json_parse.hpp"
+#include "halyx/plugins/menu/menu_values.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto v = halyx::json::parse(fuzz_text(data, size));
+  if (!v) return 0;
+  auto first = halyx::menu::parse_item_payload(*v);
+  auto second = halyx::menu::parse_item_payload(*v);
+  FUZZ_CHECK(first.has_value() == second.has_value());
+  if (first) {
+    FUZZ_CHECK(first->form.index() == second->form.index());
+  } else {
+    FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
+  }
+  (void)halyx::menu::parse_menu_icon(*v);
+  (void)halyx::menu::parse_predefined_item(*v);
+  return 0;
+}
