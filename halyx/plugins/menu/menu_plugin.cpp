@@ -36,11 +36,6 @@ Result<bj::value> reference(const Call& call, const MenuPtr& object, bool with_k
   return bj::value(std::move(out));
 }
 
-Outcome answer(Result<bj::value> r) {
-  if (!r) return error_text(r.error());
-  return std::move(*r);
-}
-
 bool accepts(std::initializer_list<ItemKind> kinds, ItemKind kind) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -257,7 +252,7 @@ Result<MenuPtr> top_menu(const Call& call, std::uint32_t rid) { return lookup(ca
 // [rid, id] of a menu that was replaced, or null.
 Outcome replaced(const Call& call, const MenuPtr& previous) {
   if (!previous) return bj::value(nullptr);
-  return answer(reference(call, previous, false));
+  return outcome(reference(call, previous, false));
 }
 
 constexpr std::initializer_list<ItemKind> kTitled = {ItemKind::MenuItem, ItemKind::Predefined, ItemKind::Submenu,
@@ -273,11 +268,11 @@ CommandTable menu_commands() {
                 auto object = make_new(call, kind, options ? *options : bj::value(nullptr));
                 if (!object) return error_text(object.error());
                 call.app.menu_channels().set((*object)->id(), handler);
-                return answer(reference(call, *object, false));
+                return outcome(reference(call, *object, false));
               }),
       command("create_default", [](const Call& call) -> Outcome {
         const auto& package = call.app.context().package_info;
-        return answer(reference(call, menu::default_menu_objects(package.name, package.version.to_string()), false));
+        return outcome(reference(call, menu::default_menu_objects(package.name, package.version.to_string()), false));
       }),
       command("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto object = lookup(call, rid, kind);
@@ -295,7 +290,7 @@ CommandTable menu_commands() {
         if (!object) return error_text(object.error());
         auto child = (*object)->child(id);
         if (!child) return bj::value(nullptr);
-        return answer(reference(call, child, true));
+        return outcome(reference(call, child, true));
       }),
       command("append", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
@@ -333,7 +328,7 @@ CommandTable menu_commands() {
                 if (!menu) return error_text(menu.error());
                 auto removed = (*menu)->remove_at(static_cast<std::size_t>(position));
                 if (!removed) return bj::value(nullptr);
-                return changed(call, answer(reference(call, removed, true)));
+                return changed(call, outcome(reference(call, removed, true)));
               }),
       command("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
