@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Quorvane needs.
 # Does nothing when they are all present already. Needs root (or sudo) when something is missing.
+#   scripts/install-deps.sh           what the build, the app and every test need
+#   scripts/install-deps.sh --fuzz    also clang-16 and libFuzzer, for long fuzzing runs (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,10 @@ packages=(
   xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver python3-selenium imagemagick openssl python3
   fonts-dejavu-core
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # libFuzzer programs of the fuzz targets: clang, the fuzzer and the sanitizer runtimes
+  packages+=(clang-16 libfuzzer-16-dev libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

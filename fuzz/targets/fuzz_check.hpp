@@ -16,3 +16,20 @@
 inline std::string_view fuzz_text(const unsigned char* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
+
+#include <vector>
+
+// Splits an input into its first `count - 1` lines and the rest: targets that read several values
+// take them from one input this way, which keeps their seeds readable.
+inline std::vector<std::string_view> fuzz_lines(std::string_view text, std::size_t count) {
+  std::vector<std::string_view> out;
+  while (out.size() + 1 < count) {
+    const auto nl = text.find('\n');
+    if (nl == std::string_view::npos) break;
+    out.push_back(text.substr(0, nl));
+    text.remove_prefix(nl + 1);
+  }
+  out.push_back(text);
+  while (out.size() < count) out.emplace_back();
+  return out;
+}

@@ -15,6 +15,8 @@
 namespace halyx::acl {
 
 bool glob_match(const std::string& pattern, const std::string& text) {
+  // The matcher reads C strings: a NUL would end either text early ("main\0x" would pass as "main").
+  if (pattern.find('\0') != std::string::npos || text.find('\0') != std::string::npos) return false;
   return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
 }
 

@@ -99,7 +99,8 @@ Result<AccessTable> build_access_table(Catalogue catalogue, const std::vector<Ca
 // The permission catalogue of the built-in plugins (and the "log" and "tray" manifests pages may ask for).
 Catalogue core_catalogue();
 
-// Shell-style glob over the whole text: case-sensitive, "*" crosses "/", no special leading dot.
+// Shell-style glob over the whole text: case-sensitive, "*" crosses "/", no special leading dot. A
+// pattern or text holding a NUL matches nothing.
 bool glob_match(const std::string& pattern, const std::string& text);
 
 // A page address against a URL pattern "scheme://host[:port][/path][?query][#fragment]", component

@@ -38,12 +38,16 @@ Result<std::string> resolve_webview_url(const WebviewUrl& url, std::string_view 
   boost::urls::url out;
   auto r = boost::urls::resolve(*b, *ref, out);
   if (!r) return fail("invalid application path `" + url.text + "`: " + r.error().message());
-  // Dot segments that would climb above the root are dropped, as a browser does.
-  std::string p = out.path();
-  while (p.rfind("/../", 0) == 0 || p == "/..") p.erase(0, 3);
+  // Dot segments that would climb above the root are dropped, as a browser does. The address is put
+  // together from the resolved one's text: changing the path through the URL object wrote NUL bytes
+  // into it (Boost 1.81) where the new path was shorter.
+  const std::string_view buffer = out.buffer();
+  const std::string_view encoded = out.encoded_path();
+  const std::size_t at = static_cast<std::size_t>(encoded.data() - buffer.data());
+  std::string p(encoded);
+  while (p.starts_with("/../") || p == "/..") p.erase(0, 3);
   if (p.empty()) p = "/";
-  if (p != out.path()) out.set_path(p);
-  return std::string(out.buffer());
+  return std::string(buffer.substr(0, at)) + p + std::string(buffer.substr(at + encoded.size()));
 }
 
 }  // namespace halyx::config

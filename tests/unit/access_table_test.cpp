@@ -90,6 +90,9 @@ TEST(AccessTable, GrantsWithPatternsRemoteContextsAndDenials) {
   EXPECT_FALSE(t.resolve("plugin:demo|write", "main", "x", kLocal));
   EXPECT_TRUE(glob_match(".hidden", ".hidden"));
   EXPECT_TRUE(glob_match("*", ".hidden"));
+  // A NUL ends nothing early: the whole text is matched, and a NUL is in no label or pattern.
+  EXPECT_FALSE(glob_match("main", std::string("main\0x", 6)));
+  EXPECT_FALSE(glob_match(std::string("main\0*", 6), "main"));
 }
 
 TEST(AccessTable, AGrantNamingWhatTheCatalogueLacksFailsWithTheName) {

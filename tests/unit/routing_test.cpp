@@ -33,6 +33,9 @@ TEST(Routing, LocalPagesShareTheFrontendsSchemeHostAndPort) {
       {"halyx://127.0.0.1/", false},
       {"halyx://otherhost/", false},
       {"not a url", false},
+      // A port followed by anything but a path is no address (the URL reader took the digits as port).
+      {"https://app.example.com:443x", false},
+      {"https://app.example.com:443x/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_local_page(c.url, base), c.local) << c.url;
   EXPECT_TRUE(is_local_page("https://h:8443/x", "https://h:8443/"));

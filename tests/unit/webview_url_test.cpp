@@ -29,6 +29,11 @@ TEST(WebviewUrl, ResolvesApplicationPathsAgainstTheBase) {
       {"a/b.html?q=1#f", "https://app.example.com/a/b.html?q=1#f"},
       {"/root.html", "https://app.example.com/root.html"},
       {"../../up.html", "https://app.example.com/up.html"},
+      // Dot segments above the root, the path shorter for it: nothing else of the address changes.
+      {"/./../x", "https://app.example.com/x"},
+      {"a/../../b?q=1#f", "https://app.example.com/b?q=1#f"},
+      {"./..", "https://app.example.com/"},
+      {"/./..", "https://app.example.com/"},
       {"my page.html", "https://app.example.com/my%20page.html"},
       {"https://other.example.org/x?y", "https://other.example.org/x?y"},
       {"halyx://localhost/index.html", "halyx://localhost/index.html"},
