@@ -136,6 +136,14 @@ bool EventBus::has_listener(const std::string& name, const std::vector<EventTarg
   return false;
 }
 
+std::size_t EventBus::page_listener_count() const {
+  std::lock_guard lock(mu_);
+  std::size_t n = 0;
+  for (const auto& [_, names] : listeners_)
+    for (const auto& [__, regs] : names) n += regs.size();
+  return n;
+}
+
 std::uint32_t EventBus::listen_native(std::string name, EventTarget target, NativeHandler handler) {
   const std::uint32_t id = next_id();
   std::lock_guard lock(mu_);

@@ -54,6 +54,8 @@ class EventBus {
   void forget(const std::string& name, std::uint32_t id);
   // True when some web view listens for `name` with exactly one of these targets.
   bool has_listener(const std::string& name, const std::vector<EventTarget>& targets) const;
+  // How many page listeners are recorded, over every web view (for test builds' introspection).
+  std::size_t page_listener_count() const;
 
   std::uint32_t listen_native(std::string name, EventTarget target, NativeHandler handler);
 

@@ -1,6 +1,7 @@
 // Quorvane's configuration with a few application commands that exercise the bridge: echoes, raw
 // bytes, replies and channel messages of chosen sizes. Used by the end-to-end tests of the
 // transports; it is never part of the product.
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -38,6 +39,19 @@ std::string sized_json(std::uint32_t size, bool object) {
   const std::size_t overhead = object ? 8 : 2;  // {"a":"…"} or "…"
   const std::string fill(size > overhead ? size - overhead : 0, 'x');
   return object ? "{\"a\":\"" + fill + "\"}" : "\"" + fill + "\"";
+}
+
+// What the load commands answered, over the run.
+std::atomic<std::uint64_t> counted_ok{0}, counted_errors{0};
+
+// Echoes the value, or refuses every tenth one; counts both.
+Outcome counted(std::uint64_t value) {
+  if (value % 10 == 0) {
+    counted_errors.fetch_add(1);
+    return halyx::error_text("refused " + std::to_string(value));
+  }
+  counted_ok.fetch_add(1);
+  return bj::value(value);
 }
 
 halyx::CommandTable test_commands() {
@@ -109,6 +123,37 @@ halyx::CommandTable test_commands() {
                                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                                return bj::value(nullptr);
                              }),
+      // Load: calls answered at once and on the task pool, each counted here as the page counts it.
+      command("counted", {"value"}, [](const Call&, std::uint64_t v) { return counted(v); }, halyx::RunOn::Caller),
+      command("counted_pool", {"value"}, [](const Call&, std::uint64_t v) { return counted(v); }),
+      // Introspection: what the load commands answered, and what the app holds for pages.
+      command("load_stats",
+              [](const Call& c) -> Outcome {
+                const std::string label = c.webview_label;
+                auto parked = c.app.main().run([&](halyx::platform::Runtime& rt) { return rt.parked_requests(label); });
+                if (!parked) return halyx::error_text(parked.error());
+                return bj::value{{"ok", counted_ok.load()},
+                                 {"errors", counted_errors.load()},
+                                 {"listeners", c.app.events().page_listener_count()},
+                                 {"queued", c.app.channel_data().size()},
+                                 {"resources", c.app.app_resources().size()},
+                                 {"parked", parked->held}};
+              }),
+      // Emits "tick" to every page at a steady rate (payloads 0, 1, 2, …); answers how many it emitted.
+      command("ticks", {"perSecond", "seconds"},
+              [](const Call& c, std::uint32_t per_second, double seconds) -> Outcome {
+                if (per_second == 0 || per_second > 100000 || !(seconds > 0 && seconds <= 3600)) {
+                  return halyx::error_text("a rate of 1 to 100000 per second, for up to an hour");
+                }
+                const auto count = static_cast<std::uint64_t>(per_second * seconds);
+                const auto step = std::chrono::nanoseconds(1000000000 / per_second);
+                const auto start = std::chrono::steady_clock::now();
+                for (std::uint64_t i = 0; i < count; ++i) {
+                  std::this_thread::sleep_until(start + step * i);
+                  if (auto st = c.app.events().emit_all("tick", std::to_string(i)); !st) return halyx::error_text(st.error());
+                }
+                return bj::value(count);
+              }),
       command(
           "args", {"text", "count", "flag"},
           [](const Call&, std::string text, std::optional<std::uint32_t> count, bool flag) -> Outcome {
