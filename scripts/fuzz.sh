@@ -30,8 +30,12 @@ while [ $# -gt 0 ]; do
 done
 
 scripts/install-deps.sh --fuzz
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
+mkdir -p build
+if ! { cmake --preset fuzz && cmake --build --preset fuzz; } >build/fuzz-build.log 2>&1; then
+  tail -40 build/fuzz-build.log >&2
+  echo "fuzz.sh: the build failed (build/fuzz-build.log)" >&2
+  exit 2
+fi
 
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done

@@ -18,14 +18,21 @@ while [ $# -gt 0 ]; do
 done
 
 bash scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev >/dev/null
+mkdir -p build
+if ! { cmake --preset dev && cmake --build --preset dev; } >build/load-build.log 2>&1; then
+  tail -40 build/load-build.log >&2
+  echo "load.sh: the build failed (build/load-build.log)" >&2
+  exit 2
+fi
 
 status=0
 for run in $(seq 1 "$runs"); do
   echo "==== run $run of $runs"
   (cd tests/e2e && LOAD_SCALE=full E2E_CONFIG="$PWD/../../build/dev/tests/e2e/e2e-config.json" PYTHONDONTWRITEBYTECODE=1 \
-     python3 -m unittest test_load 2>&1) | tee "/tmp/load-run-$run.log" | grep -E '^LOAD |^(OK|FAILED)' || true
-  grep -q '^OK' "/tmp/load-run-$run.log" || status=1
+     python3 -m unittest test_load 2>&1) | tee "/tmp/load-run-$run.log" | grep -oE 'LOAD .*|^(OK|FAILED).*' || true
+  if ! grep -q '^OK' "/tmp/load-run-$run.log"; then
+    echo "load.sh: run $run failed; its whole output is in /tmp/load-run-$run.log" >&2
+    status=1
+  fi
 done
 exit $status

@@ -62,6 +62,31 @@ constexpr std::array<std::pair<std::string_view, std::array<std::string_view, 6>
     {"raw", {"body", "", "", "", "", ""}},
 }};
 
+// What the body of "mixed" received is what the payload held, exactly: no number wrapped or
+// rounded, no text changed, absent optional values as null.
+void check_mixed(const halyx::bridge::Payload& payload, const bj::value& answered) {
+  FUZZ_CHECK(std::holds_alternative<bj::value>(payload));
+  const bj::value& sent = std::get<bj::value>(payload);
+  FUZZ_CHECK(sent.is_object());
+  const bj::object& in = sent.get_object();
+  const bj::object& out = answered.get_object();
+  auto same_or_null = [&](std::string_view key) {
+    const bj::value* v = in.if_contains(key);
+    return v ? *v == out.at(key) || (v->is_null() && out.at(key).is_null()) : out.at(key).is_null();
+  };
+  FUZZ_CHECK(same_or_null("label"));
+  FUZZ_CHECK(in.at("count").to_number<double>() == out.at("count").to_number<double>());
+  FUZZ_CHECK(out.at("count").to_number<std::uint64_t>() <= 0xFFFFFFFFu);
+  FUZZ_CHECK(in.at("names") == out.at("names"));
+  FUZZ_CHECK(in.at("flag") == out.at("flag"));
+  if (const bj::value* ratio = in.if_contains("ratio"); ratio && !ratio->is_null()) {
+    FUZZ_CHECK(ratio->to_number<double>() == out.at("ratio").as_double());
+  } else {
+    FUZZ_CHECK(out.at("ratio").is_null());
+  }
+  FUZZ_CHECK(in.at("value") == out.at("value"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(names_a_key);
     } else {
       FUZZ_CHECK(r.kind == halyx::bridge::Reply::Kind::Json);
-      FUZZ_CHECK(halyx::json::parse(r.json).has_value());
-      FUZZ_CHECK(name != "mixed" || std::holds_alternative<bj::value>(payload));
+      auto answered = halyx::json::parse(r.json);
+      FUZZ_CHECK(answered.has_value());
+      if (name == "mixed") check_mixed(payload, *answered);
     }
   }
   return 0;

@@ -106,7 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_literal(call->cmd);
   const std::string payload = bj::serialize(std::get<bj::value>(call->body));
   const std::string data_expr = halyx::bridge::callback_data(payload);
-  if (data_expr != payload) check_json_parse(payload);
   check_json_parse(payload);
+  // As it is, or through JSON.parse: always for a long object or array, and for a text whose
+  // "__proto__" key a literal would read as the object's prototype.
+  const bool parse = (payload.size() > halyx::bridge::kCallbackParseThreshold && (payload[0] == '{' || payload[0] == '[')) ||
+                     payload.find("\"__proto__\"") != std::string::npos;
+  FUZZ_CHECK(data_expr == (parse ? halyx::js::json_parse(payload) : payload));
   return 0;
 }

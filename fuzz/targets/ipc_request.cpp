@@ -6,6 +6,7 @@
 
 #include "fuzz_check.hpp"
 #include "halyx/bridge/ipc_scheme.hpp"
+#include "halyx/core/json_parse.hpp"
 #include "halyx/core/text.hpp"
 
 namespace {
@@ -56,7 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(halyx::text::parse_u32(*req.headers.find("Halyx-Callback")) == r->callback);
     FUZZ_CHECK(halyx::text::parse_u32(*req.headers.find("Halyx-Error")) == r->error);
     FUZZ_CHECK(r->headers.fields() == req.headers.fields());
-    if (auto* bytes = std::get_if<halyx::bridge::Bytes>(&r->body)) FUZZ_CHECK(*bytes == req.body);
+    if (auto* bytes = std::get_if<halyx::bridge::Bytes>(&r->body)) {
+      FUZZ_CHECK(*bytes == req.body);
+    } else {
+      // A JSON body is the body's value, an empty one an empty object.
+      const auto& value = std::get<boost::json::value>(r->body);
+      if (req.body.empty()) {
+        FUZZ_CHECK(value.is_object() && value.get_object().empty());
+      } else {
+        auto parsed = halyx::json::parse(std::string_view(reinterpret_cast<const char*>(req.body.data()), req.body.size()));
+        FUZZ_CHECK(parsed && *parsed == value);
+      }
+    }
   }
   return 0;
 }

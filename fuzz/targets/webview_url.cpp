@@ -2,6 +2,7 @@
 // resolved against. An application path resolves to an absolute address, or to a refusal with a
 // text; other addresses pass unchanged; the resolved address stays put when resolved again.
 #include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
 #include <cstdint>
 
 #include "fuzz_check.hpp"
@@ -31,6 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(parsed.has_value());
   const std::string_view path = parsed->encoded_path();
   FUZZ_CHECK(!path.starts_with("/../") && path != "/..");
+  // Everything but the path is what resolving the same reference gives: scheme, authority, query and
+  // fragment; the path is that path less its dot segments above the root.
+  auto b = boost::urls::parse_uri(base);
+  std::string encoded = url.text;
+  auto ref = boost::urls::parse_relative_ref(encoded);
+  if (b && ref) {
+    boost::urls::url direct;
+    if (boost::urls::resolve(*b, *ref, direct)) {
+      FUZZ_CHECK(parsed->scheme() == direct.scheme());
+      FUZZ_CHECK(parsed->encoded_authority() == direct.encoded_authority());
+      FUZZ_CHECK(parsed->has_query() == direct.has_query() && parsed->encoded_query() == direct.encoded_query());
+      FUZZ_CHECK(parsed->has_fragment() == direct.has_fragment() &&
+                 parsed->encoded_fragment() == direct.encoded_fragment());
+      std::string_view p = direct.encoded_path();
+      while (p.starts_with("/../") || p == "/..") p.remove_prefix(3);
+      if (p.empty()) p = "/";
+      // (Without an authority, "/." keeps a path that starts with "//" from reading as one.)
+      FUZZ_CHECK(path == p || (!direct.has_authority() && p.starts_with("//") && path == "/." + std::string(p)));
+    }
+  }
   const auto as_address = halyx::config::WebviewUrl::parse(*r);
   FUZZ_CHECK(as_address.kind != halyx::config::WebviewUrl::Kind::App);
   return 0;

@@ -40,7 +40,7 @@ Status Channel::deliver_queued(ChannelDataQueue::Body body, std::uint32_t index)
 
 Status Channel::send_json(std::string json) {
   const std::uint32_t index = counter_.fetch_add(1);
-  if (json.size() < kChannelDirectJsonLimit) return deliver(json, index);
+  if (json.size() < kChannelDirectJsonLimit) return deliver(js::json_expression(json), index);
   return deliver_queued(std::move(json), index);
 }
 

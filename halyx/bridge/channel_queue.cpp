@@ -41,7 +41,7 @@ std::optional<ChannelDataQueue::Body> ChannelDataQueue::take(const std::string& 
 
 void ChannelDataQueue::drop(const std::string& webview) {
   std::lock_guard lock(mu_);
-  std::erase_if(data_, [&](const auto& kv) { return kv.second.webview == webview; });
+  dropped_ += std::erase_if(data_, [&](const auto& kv) { return kv.second.webview == webview; });
   shares_.erase(webview);
 }
 
@@ -53,6 +53,11 @@ std::size_t ChannelDataQueue::size() const {
 std::uint64_t ChannelDataQueue::taken() const {
   std::lock_guard lock(mu_);
   return taken_;
+}
+
+std::uint64_t ChannelDataQueue::dropped() const {
+  std::lock_guard lock(mu_);
+  return dropped_;
 }
 
 }  // namespace halyx::bridge

@@ -37,8 +37,10 @@ class ChannelDataQueue {
   void drop(const std::string& webview);
 
   std::size_t size() const;
-  // How many messages were fetched so far (for test builds' introspection).
+  // How many messages were fetched so far, and how many went unfetched with their web view's
+  // document (for test builds' introspection).
   std::uint64_t taken() const;
+  std::uint64_t dropped() const;
 
  private:
   struct Entry {
@@ -57,6 +59,7 @@ class ChannelDataQueue {
   std::map<std::uint32_t, Entry> data_;
   std::map<std::string, Share> shares_;
   std::uint64_t taken_ = 0;
+  std::uint64_t dropped_ = 0;
 };
 
 }  // namespace halyx::bridge

@@ -187,9 +187,11 @@ Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string&
 std::string console_error_script(std::string_view text) { return "console.error(" + js::string_literal(text) + ")"; }
 
 std::string callback_data(std::string_view json) {
-  // Long objects and arrays parse faster as one string than as a literal; the string must stay
-  // within the engine's string length limit.
-  if (json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) {
+  // Long objects and arrays parse faster as one string than as a literal, and a text with a
+  // "__proto__" key must be parsed to keep it a property; the string must stay within the engine's
+  // string length limit.
+  if ((json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) ||
+      js::literal_differs_from_json(json)) {
     std::string parse = js::json_parse(json);
     if (parse.size() - std::string_view("JSON.parse('')").size() < kCallbackStringLimit) return parse;
   }

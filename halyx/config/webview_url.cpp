@@ -47,6 +47,8 @@ Result<std::string> resolve_webview_url(const WebviewUrl& url, std::string_view 
   std::string p(encoded);
   while (p.starts_with("/../") || p == "/..") p.erase(0, 3);
   if (p.empty()) p = "/";
+  // Without an authority, a path that starts with "//" would read as one: "/." keeps it a path.
+  if (!out.has_authority() && p.starts_with("//")) p.insert(0, "/.");
   return std::string(buffer.substr(0, at)) + p + std::string(buffer.substr(at + encoded.size()));
 }
 

@@ -22,6 +22,12 @@ std::string json_parse(std::string_view json) {
   return out;
 }
 
+bool literal_differs_from_json(std::string_view json) { return json.find("\"__proto__\"") != std::string_view::npos; }
+
+std::string json_expression(std::string_view json) {
+  return literal_differs_from_json(json) ? json_parse(json) : std::string(json);
+}
+
 std::string value(const boost::json::value& v) { return json_parse(boost::json::serialize(v)); }
 
 std::string byte_array(std::span<const std::uint8_t> bytes) {

@@ -17,6 +17,12 @@ std::string string_literal(std::string_view text);
 // JSON.parse('<json>'): the JSON text inside a single-quoted literal, backslashes and quotes escaped.
 std::string json_parse(std::string_view json);
 
+// JSON text as an expression of the same value: the text itself, except where an object literal
+// reads differently from JSON. A "__proto__" key in a literal sets the object's prototype instead of
+// making a property (the page would get another value), so such a text goes through JSON.parse.
+std::string json_expression(std::string_view json);
+bool literal_differs_from_json(std::string_view json);
+
 // The value as a JSON.parse expression (how configuration values are placed into page scripts).
 std::string value(const boost::json::value& v);
 

@@ -290,9 +290,10 @@ class Runtime {
   virtual std::pair<double, double> cursor_position() = 0;
 
   // Main thread only. The web view's scheme requests held unanswered now, and how many were let go
-  // over the limit since it was created (introspection for test builds and diagnostics).
+  // over the limit, and with their document, since it was created (introspection for test builds and
+  // diagnostics).
   struct ParkedRequests {
-    std::size_t held = 0, released_over_limit = 0;
+    std::size_t held = 0, released_over_limit = 0, released_with_document = 0;
   };
   virtual ParkedRequests parked_requests(const std::string& webview_label) = 0;
 

@@ -84,7 +84,7 @@ std::string delivery_script(const std::string& name, const std::string& payload_
   for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
   list += "]";
   return scripts::render(scripts::source("event_emit"),
-                         {{"__RAW_event__", js::string_literal(name)}, {"__RAW_payload__", payload_json}, {"__RAW_ids__", list}});
+                         {{"__RAW_event__", js::string_literal(name)}, {"__RAW_payload__", js::json_expression(payload_json)}, {"__RAW_ids__", list}});
 }
 
 bool EventBus::record(const std::string& webview, std::uint64_t document, const std::string& name, EventTarget target,

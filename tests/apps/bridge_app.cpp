@@ -136,8 +136,10 @@ halyx::CommandTable test_commands() {
                                  {"errors", counted_errors.load()},
                                  {"listeners", c.app.events().page_listener_count()},
                                  {"queued", c.app.channel_data().size()},
+                                 {"dropped", c.app.channel_data().dropped()},
                                  {"resources", c.app.app_resources().size()},
-                                 {"parked", parked->held}};
+                                 {"parked", parked->held},
+                                 {"releasedWithDocument", parked->released_with_document}};
               }),
       // Emits "tick" to every page at a steady rate (payloads 0, 1, 2, …); answers how many it emitted.
       command("ticks", {"perSecond", "seconds"},

@@ -187,6 +187,13 @@ class MessageTransport(E2ETestCase):
         self.assertEqual([r[n]["parses"] for n in ("object10240", "object10241", "string20000")], [0, 1, 0])
         self.assertEqual(r["bytesChannel"]["messages"][0], {"index": 0, "size": -1023})
 
+    def test_callback_ids_in_use_are_not_handed_out_again(self):
+        self.serve_root("callback_ids.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("callback-ids")
+        self.assertEqual((r["first"], r["second"]), ({"ok": "first"}, {"ok": "second"}))
+        self.assertGreater(r["drawn"], 4)  # the repeated values were drawn again
+
     def test_a_call_that_cannot_be_sent_as_a_message_is_rejected(self):
         self.serve_root("unencodable_first.html")
         self.launch()

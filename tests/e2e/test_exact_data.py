@@ -24,6 +24,9 @@ def rows():
         ("echo", {"value": TEXTS}, {"ok": TEXTS}),
         ("echo", {"value": deepest}, {"ok": deepest}),
         ("echo", {"value": nested(512)}, {"err": "JSON nested deeper than 512 levels"}),
+        # A "__proto__" key comes back as a property, not as the object's prototype.
+        ("echo", {"value": {"__proto__": {"x": 1}, "a": 2}}, {"ok": {"__proto__": {"x": 1}, "a": 2}}),
+        ("echo", {"value": [{"__proto__": None}]}, {"ok": [{"__proto__": None}]}),
     ]
 
 

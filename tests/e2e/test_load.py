@@ -91,11 +91,17 @@ class LoadTest(E2ETestCase):
                 app = self.start("reloads", transport, rounds=RELOADS)
                 r = self.report("reloads", timeout=60 + RELOADS * 3)
                 figure(f"reloads transport={transport} rounds={r['rounds']} listeners={r['listeners']} "
-                       f"queued={r['queued']} parked={r['parked']}")
+                       f"queued={r['queued']} parked={r['parked']} dropped_over_run={r['dropped']} "
+                       f"released_over_run={r['releasedWithDocument']}")
                 self.assertEqual(r["rounds"], RELOADS)
                 self.assertEqual(r["unanswered"], 0, r)
                 # Only the last document's three listeners remain; no request or message is held.
                 self.assertEqual((r["listeners"], r["queued"], r["parked"]), (3, 0, 0), r)
+                # ... though earlier documents did leave requests behind for the app to let go (their
+                # channel messages are in practice all fetched before the next document commits; that
+                # they would go with it is a unit test of the lifecycle).
+                if transport == "scheme":
+                    self.assertGreater(r["releasedWithDocument"], 0, r)
                 app.window().close()
                 self.assert_clean_exit(app, app.wait(30))
 

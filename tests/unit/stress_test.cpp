@@ -33,6 +33,9 @@ struct App {
   Services services{[] {
     auto ctx = quorvane::generate_context();
     ctx.config.build.web_address = "https://app.example.com/";
+    // The product's grant, for a second window too.
+    acl::Capability grant{"stress", {acl::ExecutionContext::Kind::Local, {}}, {"main", "side"}, {}, {"core:default"}};
+    ctx.access_table = *acl::build_access_table(acl::core_catalogue(), {grant});
     return ctx;
   }()};
   PluginStore plugins;
@@ -56,13 +59,13 @@ struct App {
     services.main().attach(&runtime, loop);
   }
 
-  void route(std::size_t n, const std::string& cmd, bj::value payload) {
+  void route(std::size_t n, const std::string& cmd, bj::value payload, const std::string& webview = "main") {
     InvokeRequest req;
     req.cmd = cmd;
     req.url = "https://app.example.com/page";
     req.invoke_key = "the-key";
     req.body = std::move(payload);
-    router.route("main", std::move(req), std::make_shared<ReplyPath>(cmd, [this, n](Reply r) {
+    router.route(webview, std::move(req), std::make_shared<ReplyPath>(cmd, [this, n](Reply r) {
                    if (r.kind == Reply::Kind::Error) {
                      std::lock_guard lock(errors_mu);
                      ++errors[r.error.is_string() ? std::string(r.error.get_string()) : bj::serialize(r.error)];
@@ -102,7 +105,8 @@ TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEac
   App app(kCalls);
   std::atomic<bool> stop{false};
 
-  // Native code on other threads: emissions to every page, and resources held and let go.
+  // Native code on other threads: emissions to every page, plugins looked up, and resources held
+  // and let go.
   std::vector<std::thread> natives;
   for (int t = 0; t < 2; ++t) {
     natives.emplace_back([&, t] {
@@ -111,6 +115,7 @@ TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEac
         (void)app.services.events().emit_all("tick", std::to_string(i));
         if (t == 0) {
           (void)app.services.events().emit_to_webview("side", "tick", "null");
+          EXPECT_TRUE(app.plugins.find("event"));
         } else if (auto rid = app.services.app_resources().add(std::make_shared<ImageResource>(config::Image{}))) {
           held.push_back(*rid);
           if (held.size() > 16) {
@@ -124,22 +129,32 @@ TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEac
     });
   }
 
-  // The main thread: routes the calls in bursts, serves the loop, and lets a second web view come and
-  // go (its listeners and queued channel data go with it).
+  // The main thread: routes the calls in bursts (some from a second web view, which comes and goes
+  // with its listeners and queued channel data), serves the loop, and now and then commits a new
+  // document in the main web view, whose listeners and channel data go with the old one, as a
+  // reload does while its calls are still running.
   std::size_t sent = 0;
+  bool side = false;
   while (sent < kCalls) {
     for (int k = 0; k < 50 && sent < kCalls; ++k, ++sent) {
       auto [cmd, payload] = mixed_call(sent);
-      app.route(sent, cmd, std::move(payload));
+      app.route(sent, cmd, std::move(payload), side && k % 5 == 0 ? "side" : "main");
     }
     if (sent % 500 == 0 && sent < kCalls) {
       app.services.windows().add("side", "side", "https://app.example.com");
-      (void)app.services.events().record("side", 0, "tick", EventTarget::any(), app.services.events().next_id());
       (void)app.services.channel_data().put("side", std::string("queued"));
+      side = true;
     } else if (sent % 500 == 250) {
       app.services.events().forget_webview("side");
       app.services.channel_data().drop("side");
       app.services.windows().remove("side");
+      side = false;
+    }
+    if (sent % 300 == 0) {
+      if (auto document = app.services.windows().next_document("main")) {
+        app.services.events().forget_webview("main", *document);
+        app.services.channel_data().drop("main");
+      }
     }
     app.loop->run_pending();
   }
@@ -150,10 +165,23 @@ TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEac
   ASSERT_TRUE(all) << "answered " << app.answered.load() << " of " << kCalls;
   // Each call once: never twice, none left out.
   for (std::size_t i = 0; i < kCalls; ++i) ASSERT_EQ(app.replies[i].load(), 1) << "call " << i << ": " << mixed_call(i).first;
-  // Nothing is refused for a reason other than closing a resource that is not there.
-  for (const auto& [text, count] : app.errors) EXPECT_TRUE(text.starts_with("The resource id ")) << text << " (" << count << ")";
-  EXPECT_FALSE(app.services.windows().contains("side"));
-  EXPECT_EQ(app.services.channel_data().size(), 0u);
+  // Nothing is refused for a reason other than these: closing a resource that is not there, a
+  // listener whose document went while it was being registered, a call from the second web view after
+  // it went.
+  for (const auto& [text, count] : app.errors) {
+    EXPECT_TRUE(text.starts_with("The resource id ") || text == "the page of web view `main` has changed" ||
+                text == "the page of web view `side` has changed" || text == "the web view `side` is gone" ||
+                text == std::string(kNoAnswerFromMainThread))
+        << text << " (" << count << ")";
+  }
+  // Only the listeners of the main web view's current document remain.
+  const auto document = app.services.windows().webview("main")->document;
+  app.services.events().forget_webview("main", document);
+  const std::size_t current = app.services.events().page_listener_count();
+  app.services.events().forget_webview("main");
+  EXPECT_EQ(app.services.events().page_listener_count(), 0u);
+  EXPECT_LE(current, kCalls / 7 + 1);
+  EXPECT_FALSE(app.services.windows().webview("side"));
   app.services.main().detach();
   app.loop->run_pending();
 }
@@ -172,6 +200,12 @@ TEST(Stress, CallsInFlightWhenTheLoopEndsAreAnsweredOnceEach) {
   app.loop->close();
   ASSERT_TRUE(app.serve_until(static_cast<int>(kCalls))) << "answered " << app.answered.load() << " of " << kCalls;
   for (std::size_t i = 0; i < kCalls; ++i) ASSERT_EQ(app.replies[i].load(), 1) << "call " << i;
+  // The calls that needed the main thread got its fixed texts; the others their own outcome.
+  for (const auto& [text, count] : app.errors) {
+    EXPECT_TRUE(text == kMainThreadUnreachable || text == kNoAnswerFromMainThread || text.starts_with("The resource id ") ||
+                text == "the web view `main` is gone")
+        << text << " (" << count << ")";
+  }
 }
 
 TEST(Stress, ChannelSendsFromManyThreadsCarryEveryIndexOnceAndEveryQueuedMessageIsFetchedOnce) {

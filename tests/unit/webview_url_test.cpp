@@ -43,6 +43,8 @@ TEST(WebviewUrl, ResolvesApplicationPathsAgainstTheBase) {
     ASSERT_TRUE(r) << c.text << ": " << r.error();
     EXPECT_EQ(*r, c.expected) << c.text;
   }
+  // Against a base without an authority, a path that would start with "//" stays a path.
+  EXPECT_EQ(*halyx::config::resolve_webview_url(WebviewUrl::parse("..//x"), "https:/"), "https:/.//x");
   // "index.html" is the base address itself, unchanged, whatever the base looks like.
   EXPECT_EQ(*halyx::config::resolve_webview_url(WebviewUrl::parse("index.html"), "https://h:8443/app/?k=1"),
             "https://h:8443/app/?k=1");

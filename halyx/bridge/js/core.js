@@ -16,7 +16,10 @@
   }
 
   function transformCallback(callback, once = false) {
-    const identifier = uid();
+    // Ids are random: one still in use is drawn again, or with thousands of calls in flight two
+    // would share an id, and one call would get the other's reply while the other got none.
+    let identifier = uid();
+    while (callbacks.has(identifier)) identifier = uid();
     callbacks.set(identifier, function (data) {
       if (once) unregisterCallback(identifier);
       if (callback) return callback(data);

@@ -55,6 +55,7 @@ struct WebviewHost {
   // commits, at most kMaxParkedRequests of them.
   std::vector<GObjectPtr<WebKitURISchemeRequest>> parked_requests;
   std::size_t released_over_limit = 0;
+  std::size_t released_with_document = 0;
   // Documents committed in the web view, and its scheme requests in arrival order: those whose body
   // has been read wait here for the earlier ones.
   std::uint64_t commits = 0;

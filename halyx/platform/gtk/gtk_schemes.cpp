@@ -68,7 +68,7 @@ void GtkRuntime::release_parked(WebKitURISchemeRequest* request) {
 Runtime::ParkedRequests GtkRuntime::parked_requests(const std::string& webview_label) {
   WebviewHost* host = webview_host(webview_label);
   if (!host) return {};
-  return {host->parked_requests.size(), host->released_over_limit};
+  return {host->parked_requests.size(), host->released_over_limit, host->released_with_document};
 }
 
 void GtkRuntime::park(GObjectPtr<WebKitURISchemeRequest> request) {

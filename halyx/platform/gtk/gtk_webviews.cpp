@@ -107,6 +107,7 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   ++host->commits;
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());
+  host->released_with_document += host->parked_requests.size();
   host->parked_requests.clear();
   if (host->pending_scripts) {
     std::vector<std::string> held = std::move(*host->pending_scripts);

@@ -59,17 +59,25 @@
     const own = [];
     for (let i = 1; i <= 200; i++) own.push(settle(I.invoke('counted_pool', { value: i }), 30000));
     for (let i = 0; i < 4; i++) own.push(settle(I.invoke('delay', { ms: 150 }), 30000));
-    // Channel messages too large for a script wait in the app's queue until this page fetches them.
-    let ended;
+    // Channel messages too large for a script wait in the app's queue until this page fetches them;
+    // an earlier document reloads as soon as the first has arrived.
+    let ended, first;
     const channelEnded = new Promise((ok) => (ended = ok));
-    const channel = I.transformCallback((m) => { if (m && m.end) ended(); });
-    own.push(settle(I.invoke('channel', { channel: '__CHANNEL__:' + channel, sizes: [20000, 20000, 30000], binary: false }), 30000));
+    const firstMessage = new Promise((ok) => (first = ok));
+    const channel = I.transformCallback((m) => { if (m && m.end) ended(); else first(); });
+    own.push(settle(I.invoke('channel', { channel: '__CHANNEL__:' + channel, sizes: Array(50).fill(9000), binary: false }), 30000));
     if (!last) {
-      // Requests with a wrong key are held unanswered until this document goes.
+      // Requests with a wrong key are held unanswered until this document goes (over the scheme
+      // transport: the message page's policy refuses these fetches).
       const headers = { 'Content-Type': 'application/json', 'Halyx-Callback': '1', 'Halyx-Error': '2', 'Halyx-Invoke-Key': 'wrong' };
       for (let i = 0; i < 5; i++) fetch('ipc://localhost/counted', { method: 'POST', headers: headers, body: '{"value":1}' }).catch(() => {});
+      // Listeners still being registered when the document goes.
+      for (let k = 0; k < 3; k++) {
+        I.invoke('plugin:event|listen', { event: 'tick', target: { kind: 'Any' }, handler: I.transformCallback(() => {}) }).catch(() => {});
+      }
       sessionStorage.setItem('round', String(round + 1));
-      setTimeout(() => location.reload(), 10 + Math.random() * 40);
+      await Promise.race([firstMessage, sleep(5000)]);
+      location.reload();
       return;
     }
     const outcomes = await Promise.all(own);
@@ -80,6 +88,8 @@
       event: 'reloads', rounds: round,
       unanswered: outcomes.filter((o) => o.pending).length,
       listeners: stats.listeners, queued: stats.queued, parked: stats.parked,
+      // Over the whole run: what earlier documents left for the app to let go.
+      dropped: stats.dropped, releasedWithDocument: stats.releasedWithDocument,
     });
   }
 
