@@ -10,12 +10,12 @@
 #include "halyx/bridge/routing.hpp"
 #include "halyx/config/access_table.hpp"
 #include "halyx/core/origin.hpp"
+#include "halyx/core/text.hpp"
 
 namespace {
 
 bool local_by_hand(std::string_view url) {
-  std::string lower;
-  for (char c : url) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = halyx::text::ascii_lower(url);
   std::string_view u = lower;
   bool content = false;
   if (u.starts_with("halyx://")) {
@@ -28,7 +28,6 @@ bool local_by_hand(std::string_view url) {
   }
   const auto end = std::min(u.find_first_of("/?#"), u.size());
   std::string_view authority = u.substr(0, end);
-  const std::string_view rest = u.substr(end);
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
     const std::string_view user = authority.substr(0, at);
     // A user name is written with unreserved characters, percent-encodings, sub-delimiters and ":".
@@ -37,7 +36,6 @@ bool local_by_hand(std::string_view url) {
         return false;
     authority.remove_prefix(at + 1);
   }
-  if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return false;
   if (content) {
     if (authority == "localhost") return true;
     if (!authority.starts_with("localhost:")) return false;

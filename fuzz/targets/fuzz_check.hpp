@@ -33,3 +33,16 @@ inline std::vector<std::string_view> fuzz_lines(std::string_view text, std::size
   while (out.size() < count) out.emplace_back();
   return out;
 }
+
+#include <utility>
+
+// Reads the same input twice: the same outcome both times, and a refusal has a text. Answers both
+// readings, for the target to compare what was read.
+template <class Read, class Input>
+auto fuzz_read_twice(Read read, const Input& input) {
+  auto first = read(input);
+  auto second = read(input);
+  FUZZ_CHECK(first.has_value() == second.has_value());
+  if (!first) FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
+  return std::pair{std::move(first), std::move(second)};
+}

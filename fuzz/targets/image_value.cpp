@@ -10,13 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto v = halyx::json::parse(fuzz_text(data, size));
   if (!v) return 0;
-  auto first = halyx::parse_image_value(*v);
-  auto second = halyx::parse_image_value(*v);
-  FUZZ_CHECK(first.has_value() == second.has_value());
-  if (!first) {
-    FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
-    return 0;
-  }
+  auto [first, second] = fuzz_read_twice(halyx::parse_image_value, *v);
+  if (!first) return 0;
   FUZZ_CHECK(first->index() == second->index());
   static const halyx::ResourceTable empty;
   auto image = halyx::to_image(*first, empty);

@@ -9,6 +9,7 @@
 #include "halyx/bridge/ipc_message.hpp"
 #include "halyx/core/js.hpp"
 #include "halyx/core/json_parse.hpp"
+#include "halyx/core/text.hpp"
 
 namespace bj = boost::json;
 
@@ -16,33 +17,14 @@ namespace {
 
 constexpr std::string_view kPage = "https://localhost:47443/";
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d >> 6) != 2) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n;
-  }
-  return true;
-}
-
 // A JSON string literal reads back as the text; no line terminator appears raw in a script.
 void check_literal(std::string_view text) {
   const std::string lit = halyx::js::string_literal(text);
   FUZZ_CHECK(lit.find('\n') == std::string::npos && lit.find('\r') == std::string::npos);
   auto back = halyx::json::parse(lit);
   FUZZ_CHECK(back && back->is_string());
-  if (valid_utf8(text)) FUZZ_CHECK(std::string_view(back->get_string()) == text);
+  // (Valid UTF-8: what the lossy reading leaves as it is.)
+  if (halyx::text::utf8_lossy(text) == text) FUZZ_CHECK(std::string_view(back->get_string()) == text);
 }
 
 // JSON.parse('<E>'): E unescaped is the JSON text, and holds no lone single quote.

@@ -9,14 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto v = halyx::json::parse(fuzz_text(data, size));
   if (!v) return 0;
-  auto first = halyx::menu::parse_item_payload(*v);
-  auto second = halyx::menu::parse_item_payload(*v);
-  FUZZ_CHECK(first.has_value() == second.has_value());
-  if (first) {
-    FUZZ_CHECK(first->form.index() == second->form.index());
-  } else {
-    FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
-  }
+  auto [first, second] = fuzz_read_twice(halyx::menu::parse_item_payload, *v);
+  if (first) FUZZ_CHECK(first->form.index() == second->form.index());
   (void)halyx::menu::parse_menu_icon(*v);
   (void)halyx::menu::parse_predefined_item(*v);
   return 0;

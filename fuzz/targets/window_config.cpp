@@ -9,10 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto v = halyx::json::parse(fuzz_text(data, size));
   if (!v) return 0;
-  auto first = halyx::config::parse_window_config(*v);
-  auto second = halyx::config::parse_window_config(*v);
-  FUZZ_CHECK(first.has_value() == second.has_value());
+  auto [first, second] = fuzz_read_twice(halyx::config::parse_window_config, *v);
   if (first) FUZZ_CHECK(*first == *second);
-  else FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
   return 0;
 }

@@ -11,13 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto v = halyx::json::parse(fuzz_text(data, size));
   if (!v) return 0;
-  auto first = halyx::config::parse_window_effects(*v);
-  auto second = halyx::config::parse_window_effects(*v);
-  FUZZ_CHECK(first.has_value() == second.has_value());
-  if (!first) {
-    FUZZ_CHECK(!first.error().empty() && first.error() == second.error());
-    return 0;
-  }
+  auto [first, second] = fuzz_read_twice(halyx::config::parse_window_effects, *v);
+  if (!first) return 0;
   FUZZ_CHECK(*first == *second);
   const auto& names = halyx::config::effect_names();
   for (const auto& e : first->effects) FUZZ_CHECK(std::find(names.begin(), names.end(), e) != names.end());
