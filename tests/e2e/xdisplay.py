@@ -2,6 +2,7 @@
 import os
 import re
 import subprocess
+import tempfile
 import time
 
 
@@ -25,17 +26,35 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while "window id" not in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
-            if time.monotonic() > deadline:
-                raise RuntimeError("openbox did not start")
-            time.sleep(0.05)
+        try:
+            self._start_openbox()
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
+    def _start_openbox(self):
+        # On a loaded machine openbox now and then exits at start or takes long to take the screen; it is started
+        # again a few times, and what it printed is kept for the error.
+        log = tempfile.TemporaryFile()
+        for attempt in range(3):
+            self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=log)
+            deadline = time.monotonic() + 20
+            while self.openbox.poll() is None and time.monotonic() < deadline:
+                if "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
+                    return
+                time.sleep(0.05)
+            if self.openbox.poll() is None:
+                self.openbox.kill()
+                self.openbox.wait()
+        log.seek(0)
+        raise RuntimeError("openbox did not start: " + log.read().decode(errors="replace")[-2000:])
+
     def __exit__(self, *exc):
-        for p in (self.openbox, self.xvfb):
+        for p in (getattr(self, "openbox", None), self.xvfb):
+            if p is None:
+                continue
             p.terminate()
             try:
                 p.wait(5)
