@@ -18,6 +18,8 @@ packages=(
   # (xsettingsd; a private session bus for a stand-in settings portal), WebDriver (driver and client),
   # screenshots
   xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver python3-selenium imagemagick openssl python3
+  # the same tests on native Wayland: a headless compositor
+  weston
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--fuzz" ]; then

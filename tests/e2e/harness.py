@@ -15,9 +15,19 @@ import unittest
 import urllib.parse
 
 from devserver import DevServer
+from wldisplay import WaylandDisplay
 from xdisplay import Display
 
 CONFIG = json.load(open(os.environ["E2E_CONFIG"]))
+# The display server of this run: "x11" (Xvfb + openbox) or "wayland" (headless Weston, the app native on it).
+DISPLAY_KIND = os.environ.get("E2E_DISPLAY", "x11")
+if DISPLAY_KIND not in ("x11", "wayland"):
+    raise SystemExit(f"E2E_DISPLAY must be x11 or wayland, not {DISPLAY_KIND!r}")
+# For tests that inspect or drive windows from outside (xdotool, xprop, wmctrl): a Wayland compositor offers
+# no such tools, so there they are skipped, and what the page sees is tested instead.
+needs_x = unittest.skipIf(DISPLAY_KIND == "wayland", "inspects or drives windows through X")
+ON_X = DISPLAY_KIND == "x11"
+only_wayland = unittest.skipIf(DISPLAY_KIND != "wayland", "what the app does on native Wayland")
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "pages")
 ARTIFACTS = CONFIG["artifacts"]
@@ -125,7 +135,7 @@ class E2ETestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display().__enter__()
+        cls.display = (WaylandDisplay() if DISPLAY_KIND == "wayland" else Display()).__enter__()
         port = urllib.parse.urlsplit(CONFIG["web_address"]).port or 443
         cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"]).start()
         # The same pages on the next port: same host, another origin, so a remote page.
@@ -155,7 +165,8 @@ class E2ETestCase(unittest.TestCase):
         if failed:
             os.makedirs(ARTIFACTS, exist_ok=True)
             shot = self.display.screenshot(os.path.join(ARTIFACTS, f"{self.id()}.png"))
-            print(f"\nscreenshot: {shot}")
+            if shot:
+                print(f"\nscreenshot: {shot}")
             for app in self.apps:
                 print(f"app stderr:\n{app.stderr()}")
         for app in self.apps:

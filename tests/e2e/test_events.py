@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from harness import CONFIG, E2ETestCase
+from harness import CONFIG, ON_X, E2ETestCase, needs_x
 
 
 def tags(delivered):
@@ -65,6 +65,7 @@ class Events(E2ETestCase):
              {"err": "invalid args `eventId` for command `unlisten`: invalid type: string \"one\", expected u32"}),
         ])
 
+    @needs_x
     def test_resizes_and_moves_reach_window_listeners(self):
         app, _ = self.events_page()
         # Resizing the real window: physical sizes to the "Window" listener, nothing to "AnyLabel".
@@ -82,6 +83,7 @@ class Events(E2ETestCase):
         got = self.next_native("halyx://move")
         self.assertEqual(sorted(got["envelope"]["payload"]), ["x", "y"])
 
+    @needs_x
     def test_focus_and_blur(self):
         app, _ = self.events_page()
         window = app.window()
@@ -95,6 +97,7 @@ class Events(E2ETestCase):
         self.next_native("halyx://focus")
         other.stop()
 
+    @needs_x
     def test_a_window_listener_keeps_the_window_open_and_the_system_quit_ends_the_app(self):
         app, _ = self.events_page()
         window = app.window()
@@ -116,6 +119,7 @@ class Events(E2ETestCase):
         self.assertEqual(app.wait(20), 0)
         self.assertRaises(TimeoutError, self.report, "native", 1)
 
+    @unittest.skipUnless(ON_X, "a settings daemon hands the desktop's settings to X clients only")
     def test_theme_changes_follow_the_desktops_theme(self):
         # The desktop's settings, as a settings daemon hands them to X clients.
         conf = os.path.join(self.display_tmp(), "xsettingsd.conf")
@@ -171,10 +175,12 @@ class Events(E2ETestCase):
         app = self.launch(binary=CONFIG["bridge_app"])
         self.assertEqual(self.report("before")["parked"], 64)  # at most 64 unanswered requests are held
         self.assertEqual(self.report("after")["parked"], 0)  # released when the next document committed
-        # The listener of the old document no longer keeps the window open: closing it ends the app.
-        app.window().close()
-        self.assertEqual(app.wait(20), 0)
+        if ON_X:  # a Wayland compositor takes no close request from outside
+            # The listener of the old document no longer keeps the window open: closing it ends the app.
+            app.window().close()
+            self.assertEqual(app.wait(20), 0)
 
+    @needs_x
     def test_an_any_listener_alone_does_not_keep_the_window_open(self):
         self.serve_root("events_any_close.html")
         app = self.launch()
@@ -191,10 +197,37 @@ class Events(E2ETestCase):
         self.assertEqual(r["counts"], [300] * 4)  # every live listener got every emission
         self.assertTrue(r["sameOrder"])  # in one order, the order the emissions were made in
         self.assertTrue(r["complete"])
-        app.window().close()
+        if ON_X:
+            app.window().close()
+        else:
+            app.proc.send_signal(signal.SIGTERM)  # a Wayland compositor takes no close request from outside
         self.assertEqual(app.wait(20), 0)
 
 
+class Lifecycle(E2ETestCase):
+    """The window's life driven from its page, on every display server (the close request is the same
+    sequence as the close button's)."""
+
+    def test_a_window_listener_keeps_the_window_open_until_the_page_destroys_it(self):
+        self.serve_root("lifecycle.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("kept")
+        # The size is the content area's, which the window's listener hears in physical pixels (scale 1).
+        self.assertEqual((r["size"], r["resize"]), ({"ok": None}, {"width": 1200, "height": 800}))
+        self.assertEqual(r["close"], {"ok": None})
+        self.assertEqual(r["request"], {"event": "halyx://close-requested", "payload": None, "id": 1})
+        # Still there, and answering, after the request.
+        self.assertEqual((r["inner"], r["visible"]), ({"ok": {"width": 1200, "height": 800}}, {"ok": True}))
+        self.assertEqual(app.wait(20), 0)  # destroyed by the page: the last window is gone
+
+    def test_an_any_listener_alone_does_not_keep_the_window_open(self):
+        self.serve_root("lifecycle_any.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        self.report("closing")
+        self.assertEqual(app.wait(20), 0)
+
+
+@needs_x
 class FileDrops(E2ETestCase):
     def drag(self, source, target, drop=True):
         """Presses on the source window and moves, in steps, onto the target window."""

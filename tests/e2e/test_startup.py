@@ -1,9 +1,11 @@
 """Start-up: the main window as the user sees it, closing it, and every start-up failure report."""
 import os
 import subprocess
+import time
 import unittest
 
-from harness import CONFIG, E2ETestCase, wait_until
+from harness import CONFIG, ON_X, E2ETestCase, needs_x, wait_until
+from wldisplay import WaylandDisplay
 
 
 class MainWindow(E2ETestCase):
@@ -16,6 +18,8 @@ class MainWindow(E2ETestCase):
         self.assertEqual(report["href"], CONFIG["web_address"])
         self.assertEqual(self.server.paths_requested()[0], "/")
         self.assertEqual(report["inner"], [1400, 900])
+        if not ON_X:
+            return  # the window as the window system shows it: X tells, a Wayland compositor tells no outsider
 
         window = app.window()
         self.assertEqual(window.title(), "Quorvane")
@@ -39,6 +43,7 @@ class MainWindow(E2ETestCase):
         wait_until(lambda: window.info()["width"] != 1400, timeout=5, what="the resize")
         self.assertEqual((window.info()["width"], window.info()["height"]), (1100, 700 + bar))
 
+    @needs_x
     def test_closing_the_only_window_ends_the_process_with_status_0(self):
         self.serve_root("report.html")
         app = self.launch()
@@ -46,6 +51,23 @@ class MainWindow(E2ETestCase):
         app.window().close()
         self.assertEqual(app.wait(20), 0)
         self.assertNotIn("faulted", app.stderr())
+
+
+@needs_x
+class DisplayServerChoice(E2ETestCase):
+    def test_x_where_the_session_offers_both_and_the_users_gdk_backend_wins(self):
+        self.serve_root("report.html")
+        with WaylandDisplay() as wayland:
+            both = {"WAYLAND_DISPLAY": wayland.name, "XDG_RUNTIME_DIR": wayland.runtime}
+            app = self.launch(env=both)
+            self.assertEqual(self.report("loaded")["inner"], [1400, 900])
+            app.window(title="Quorvane")  # on X, where every window command keeps its effect
+            app.stop()
+            app = self.launch(env=dict(both, GDK_BACKEND="wayland"))
+            self.assertEqual(self.report("loaded")["inner"], [1400, 900])
+            time.sleep(1)
+            self.assertEqual(self.display.x(["xdotool", "search", "--pid", str(app.proc.pid)]).split(), [])
+            app.stop()
 
 
 class StartupFailures(E2ETestCase):
@@ -80,7 +102,8 @@ class StartupFailures(E2ETestCase):
         r = subprocess.run([CONFIG["app"]], env=dict(env, ASAN_OPTIONS="detect_leaks=0"), capture_output=True,
                            text=True, timeout=30)
         self.assertEqual(r.returncode, 101, r.stderr)
-        self.assertIn("error while running halyx application: ", r.stderr)
+        self.assertIn("error while running halyx application: failed to initialize GTK: cannot open display "
+                      "(DISPLAY is not set, WAYLAND_DISPLAY is not set)", r.stderr)
 
 
 if __name__ == "__main__":

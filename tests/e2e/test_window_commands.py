@@ -1,9 +1,10 @@
-"""Window commands, called from a page in the main window and checked against what X reports."""
+"""Window commands, called from a page in the main window and checked against what X reports (on Wayland,
+against what the page sees and what GTK can know there)."""
 import re
 import time
 import unittest
 
-from harness import CONFIG, E2ETestCase, wait_until
+from harness import CONFIG, ON_X, E2ETestCase, needs_x, only_wayland, wait_until
 
 MONITOR_KEYS = ["name", "size", "position", "workArea", "scaleFactor"]
 
@@ -21,15 +22,18 @@ class WindowGetters(E2ETestCase):
              {"err": "invalid args `label` for command `inner_size`: invalid type: integer `5`, expected a string"}),
         ]
         app, results = self.run_rows(rows, binary=CONFIG["bridge_app"], args=["--second-window"])
-        main = app.window(title="Quorvane")
-        info = self.content_info(main, self.menu_bar_height(main))  # physical pixels: the scale is 1 under Xvfb
-        size = {"ok": {"width": info["width"], "height": info["height"]}}
-        self.assertEqual(size["ok"], {"width": 1400, "height": 900})
+        # The content area the page fills, in physical pixels (the scale is 1 on these displays).
+        size = {"ok": {"width": 1400, "height": 900}}
+        self.assertEqual(self.viewport, size["ok"])
+        if ON_X:
+            main = app.window(title="Quorvane")
+            info = self.content_info(main, self.menu_bar_height(main))
+            self.assertEqual({"width": info["width"], "height": info["height"]}, size["ok"])
         for row, outcome in zip(rows, results):
             with self.subTest(args=row[1]):
                 self.assertEqual(outcome, row[2] if len(row) > 2 else size)
 
-
+    @needs_x
     def test_getters_agree_with_the_window_system(self):
         self.display.x(["xdotool", "mousemove", "321", "234"], check=True)
         getters = ["scale_factor", "inner_position", "outer_position", "inner_size", "outer_size", "is_fullscreen",
@@ -85,7 +89,8 @@ class WindowGetters(E2ETestCase):
         r = self.report("toggle")["results"]
         self.assertEqual(r, {"before": False, "first": {"ok": None}, "afterFirst": True, "second": {"ok": None},
                              "afterSecond": False})
-        self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
+        if ON_X:
+            self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
 
 
 class WindowsThatResistOrVanish(E2ETestCase):
@@ -109,6 +114,7 @@ class WindowsThatResistOrVanish(E2ETestCase):
         self.assertIsNone(app.proc.poll())
 
 
+@needs_x
 class WindowCentring(E2ETestCase):
     def frame_is_centred(self, window):
         """Whether the window's frame (title bar and borders included) is centred on the screen
@@ -143,12 +149,14 @@ class WebviewGetters(E2ETestCase):
             ("plugin:webview|webview_size", {"label": "main"}),
             ("plugin:webview|webview_size", {"label": "gone"}),
         ])
-        main = app.window(title="Quorvane")
-        info = self.content_info(main, self.menu_bar_height(main))
         self.assertEqual(results[0], {"ok": [{"window_label": "main", "label": "main"}]})
         self.assertEqual(results[1], {"ok": {"x": 0, "y": 0}})
-        self.assertEqual(results[2], {"ok": {"width": info["width"], "height": info["height"]}})
+        self.assertEqual(results[2], {"ok": self.viewport})
         self.assertEqual(results[3], {"err": "webview not found"})
+        if ON_X:
+            main = app.window(title="Quorvane")
+            info = self.content_info(main, self.menu_bar_height(main))
+            self.assertEqual(self.viewport, {"width": info["width"], "height": info["height"]})
 
 
 class WindowSetters(E2ETestCase):
@@ -173,6 +181,8 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|show", {"label": "gone"}, {"err": "window not found"}),
         ]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        if not ON_X:
+            return  # what the window became, X tells (WindowsOnWayland has what GTK knows there)
         window = app.window(title="Renamed")
         left, _right, top, _bottom = window.frame_extents()
         # The size is the content area's: the window is taller by its menu bar.
@@ -210,6 +220,8 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_cursor_position", {"value": {"Physical": {"x": 10, "y": 20}}}, ok),
         ]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        if not ON_X:
+            return  # the icon, hint and pointer X tells; Wayland has no window icons, hints or pointer warps
         window = app.window(title="Quorvane")
         wait_until(lambda: "Icon (2 x 2)" in self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"]),
                    what="the new icon")
@@ -218,6 +230,7 @@ class WindowSetters(E2ETestCase):
         where = self.display.x(["xdotool", "getmouselocation"])
         self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
 
+    @needs_x
     def test_pointer_presses_pass_through_an_ignoring_window_and_miss_a_disabled_one(self):
         self.serve_root("pointer_input.html")
         app = self.launch(binary=CONFIG["bridge_app"])
@@ -275,9 +288,10 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_size_constraints", {"value": {"maxWidth": {"Logical": -huge}}}, ok),
             ("plugin:window|set_position", {"value": {"Logical": {"x": -huge, "y": huge}}}, ok),
             ("plugin:window|set_cursor_position", {"value": {"Physical": {"x": 2147483647, "y": -2147483648}}}, ok),
+            ("plugin:window|set_min_size", {"value": {"Physical": {"width": 4000000000, "height": 70000}}}, ok),
             ("plugin:window|inner_size", None,
-             lambda r: 1 <= r["ok"]["width"] <= 32767 and 1 <= r["ok"]["height"] <= 32767),
-        ], binary=CONFIG["bridge_app"])
+             lambda r: 1 <= r["ok"]["width"] <= 16384 and 1 <= r["ok"]["height"] <= 16384),
+        ], binary=CONFIG["bridge_app"])  # and the page is still drawn and answering (on Wayland it stopped)
         self.assertIsNone(app.proc.poll())  # still running
 
     def test_actions_take_effect(self):
@@ -286,8 +300,75 @@ class WindowSetters(E2ETestCase):
         for action, answer, took_effect in self.report("actions")["results"]:
             with self.subTest(action=action):
                 self.assertEqual(answer, {"ok": None})
-                self.assertTrue(took_effect)
-        self.assertIn("_NET_WM_STATE_FULLSCREEN", self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
+                # A Wayland compositor never tells a client that it minimised it: GTK cannot know.
+                self.assertEqual(took_effect, ON_X or action != "minimize")
+        if ON_X:
+            self.assertIn("_NET_WM_STATE_FULLSCREEN",
+                          self.display.x(["xprop", "-id", app.window().id, "_NET_WM_STATE"]))
+
+
+@only_wayland
+class WindowsOnWayland(E2ETestCase):
+    """Native Wayland: the compositor places windows and tells clients neither their position nor the
+    pointer's outside them. The commands read and check their arguments as everywhere, do what GTK can,
+    and the getters report what GTK knows."""
+
+    def test_getters_report_what_gtk_knows(self):
+        getters = ["scale_factor", "inner_position", "outer_position", "inner_size", "outer_size", "is_fullscreen",
+                   "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_visible", "is_always_on_top",
+                   "title", "current_monitor", "primary_monitor", "available_monitors", "cursor_position"]
+        app, results = self.run_rows([("plugin:window|" + g, None) for g in getters], binary=CONFIG["bridge_app"])
+        got = {g: r.get("ok", r) for g, r in zip(getters, results)}
+        self.assertEqual(got["inner_size"], {"width": 1400, "height": 900})
+        self.assertEqual(got["inner_size"], self.viewport)
+        # The window is its menu bar and content: the title bar and shadow GTK draws itself are not counted.
+        bar = got["outer_size"]["height"] - 900
+        self.assertTrue(15 <= bar <= 60, got["outer_size"])
+        self.assertEqual(got["outer_size"]["width"], 1400)
+        # No position is known: the window's is the origin, the content lies below the menu bar.
+        self.assertEqual((got["outer_position"], got["inner_position"]), ({"x": 0, "y": 0}, {"x": 0, "y": bar}))
+        monitor = {"name": "headless", "size": {"width": self.display.width, "height": self.display.height},
+                   "position": {"x": 0, "y": 0},
+                   "workArea": {"position": {"x": 0, "y": 0},
+                                "size": {"width": self.display.width, "height": self.display.height}},
+                   "scaleFactor": 1}
+        # Wayland names no primary display: the first one stands for it.
+        self.assertEqual((got["current_monitor"], got["primary_monitor"], got["available_monitors"]),
+                         (monitor, monitor, [monitor]))
+        self.assertEqual([got[g] for g in ("scale_factor", "is_fullscreen", "is_minimized", "is_maximized",
+                                           "is_decorated", "is_visible", "is_always_on_top", "title")],
+                         [1, False, False, False, True, True, False, "Quorvane"])
+        # The headless compositor has no seat: no keyboard focus and no pointer to read.
+        self.assertEqual((got["is_focused"], got["cursor_position"]), (False, {"x": 0, "y": 0}))
+
+    def test_commands_the_compositor_forbids_still_check_their_arguments_and_answer(self):
+        ok = {"ok": None}
+        invalid = lambda cmd, key, text: {"err": f"invalid args `{key}` for command `{cmd}`: {text}"}
+        self.check_rows([
+            ("plugin:window|set_position", {"value": {"Logical": {"x": 50, "y": 60}}}, ok),
+            ("plugin:window|set_position", {"value": {"Logical": {"x": 50}}},
+             lambda r: r.get("err", "").startswith("invalid args `value` for command `set_position`: ")),
+            ("plugin:window|center", None, ok),
+            ("plugin:window|outer_position", None, {"ok": {"x": 0, "y": 0}}),  # the compositor keeps its place
+            ("plugin:window|set_cursor_position", {"value": {"Physical": {"x": 10, "y": 20}}}, ok),
+            ("plugin:window|set_cursor_position", {"value": 5},
+             invalid("set_cursor_position", "value", "invalid type: integer `5`, expected a position")),
+            ("plugin:window|set_always_on_top", {"value": True}, ok),
+            ("plugin:window|is_always_on_top", None, {"ok": True}),  # what was asked for: no compositor says
+            ("plugin:window|set_always_on_bottom", {"value": "yes"},
+             invalid("set_always_on_bottom", "value", "invalid type: string \"yes\", expected a boolean")),
+            ("plugin:window|set_skip_taskbar", {"value": True}, ok),
+            ("plugin:window|set_visible_on_all_workspaces", {"value": True}, ok),
+            ("plugin:window|start_dragging", None, ok),
+            ("plugin:window|start_resize_dragging", {"value": "East"}, ok),
+            ("plugin:window|set_focus", None, ok),
+            ("plugin:window|request_user_attention", {"value": {"type": "Critical"}}, ok),
+            ("plugin:window|set_icon", {"value": {"rgba": [255, 0, 0, 255] * 4, "width": 2, "height": 2}}, ok),
+            ("plugin:window|set_title", {"value": "Renamed"}, ok),
+            ("plugin:window|title", None, {"ok": "Renamed"}),
+            ("plugin:window|set_position", {"label": "gone", "value": {"Physical": [1, 2]}},
+             {"err": "window not found"}),
+        ], binary=CONFIG["bridge_app"])
 
 
 if __name__ == "__main__":

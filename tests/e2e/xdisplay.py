@@ -7,6 +7,8 @@ import time
 
 
 class Display:
+    kind = "x11"
+
     def __init__(self, width=1920, height=1200):
         self.width, self.height = width, height
 

@@ -41,6 +41,8 @@ std::optional<MonitorInfo> GtkRuntime::primary_monitor() {
   assert(is_main_thread());
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  // Wayland has no primary display: the compositor's first one stands for it, as it does for placing.
+  if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return std::nullopt;
   return info_of(monitor);
 }

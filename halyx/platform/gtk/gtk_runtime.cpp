@@ -58,11 +58,18 @@ GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize 
 Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& options) {
   application_name() = options.application_name.empty() ? "the application" : options.application_name;
   g_log_set_writer_func(&write_log, nullptr, nullptr);
+  // Where the session offers X beside Wayland (XWayland), X: there every window command keeps its effect
+  // (positions, centring, keeping above), which Wayland compositors do not let clients have. With only
+  // Wayland the app runs natively on it. A GDK_BACKEND of the user's choosing always wins.
+  if (!g_getenv("GDK_BACKEND")) gdk_set_allowed_backends("x11,wayland");
   int argc = 0;
   char** argv = nullptr;
   if (!gtk_init_check(&argc, &argv)) {
-    const char* display = g_getenv("DISPLAY");
-    return fail(std::string("failed to initialize GTK: cannot open display ") + (display ? display : "(DISPLAY is not set)"));
+    const auto named = [](const char* variable) {
+      const char* value = g_getenv(variable);
+      return std::string(variable) + (value ? std::string("=") + value : " is not set");
+    };
+    return fail("failed to initialize GTK: cannot open display (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") + ")");
   }
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
   rt->watch_appearance();

@@ -120,6 +120,11 @@ inline constexpr std::size_t kMaxParkedRequests = 64;
 // coordinate or size: larger values would be refused by the display server, which ends a GTK program.
 int logical_bounded(double value, bool physical, int scale);
 
+// The largest side a window is given. On Wayland the toolkit draws the whole surface into one image of
+// four bytes a pixel, which it cannot create past 2 GiB (the page then never draws again); a side of
+// 16384 keeps any window within that, on every display server.
+inline constexpr int kMaxWindowSide = 16384;
+
 class GtkRuntime final : public Runtime {
  public:
   static Result<std::unique_ptr<GtkRuntime>> create(const RuntimeOptions& options);

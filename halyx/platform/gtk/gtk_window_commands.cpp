@@ -50,8 +50,9 @@ void GtkRuntime::apply_size_limits(WindowHost& host) {
   GdkGeometry hints{};
   int mask = 0;
   if (host.min_size) {
-    hints.min_width = host.min_size->first;
-    hints.min_height = host.min_size->second + bar;
+    // A minimum forces a size: it stays within what can be drawn.
+    hints.min_width = std::min(host.min_size->first, kMaxWindowSide);
+    hints.min_height = std::min(host.min_size->second + bar, kMaxWindowSide);
     mask |= GDK_HINT_MIN_SIZE;
   }
   if (host.max_size) {
@@ -71,14 +72,15 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
   WindowHost* host = window_host(label);
   if (!host) return;
   const int scale = gtk_widget_get_scale_factor(host->window.get());
-  const int width = logical_size(size.width, size.physical, scale);
-  const int height = logical_size(size.height, size.physical, scale);
+  const int bar = menu_bar_height(*host);
+  const int width = std::min(logical_size(size.width, size.physical, scale), kMaxWindowSide);
+  const int height = std::min(logical_size(size.height, size.physical, scale), kMaxWindowSide - bar);
   GtkWindow* w = GTK_WINDOW(host->window.get());
   if (!gtk_window_get_resizable(w)) {
     // A fixed-size window takes the size of its content.
     gtk_widget_set_size_request(host->filler.get(), width, height);
   }
-  gtk_window_resize(w, width, std::min(height + menu_bar_height(*host), static_cast<int>(G_MAXSHORT)));
+  gtk_window_resize(w, width, height + bar);
 }
 
 void GtkRuntime::set_window_position(const std::string& label, const PositionValue& position) {

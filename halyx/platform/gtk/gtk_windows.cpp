@@ -38,15 +38,16 @@ config::Rect work_area_at(int x, int y) {
 }
 
 // The record's placement within what X takes (16 bits of a coordinate or size): a record from a page
-// may ask for more, which the display server would refuse, ending the program.
+// may ask for more, which the display server would refuse, ending the program. Sizes stay within what
+// can be drawn (kMaxWindowSide).
 config::WindowPlacement bounded_placement(const config::WindowConfig& c, const config::Rect& area) {
   config::WindowPlacement p = config::place_window(c, area);
   const auto length = [](int v) { return std::clamp(v, 1, static_cast<int>(G_MAXSHORT)); };
   const auto limit = [&](std::optional<int>& v) {
     if (v) v = length(*v);
   };
-  p.width = length(p.width);
-  p.height = length(p.height);
+  p.width = std::min(length(p.width), kMaxWindowSide);
+  p.height = std::min(length(p.height), kMaxWindowSide);
   limit(p.min_width);
   limit(p.min_height);
   limit(p.max_width);
@@ -64,8 +65,8 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
   GdkGeometry hints{};
   int hint_mask = 0;
   if (p.min_width || p.min_height) {
-    hints.min_width = p.min_width.value_or(0);
-    hints.min_height = p.min_height.value_or(0) + bar;
+    hints.min_width = std::min(p.min_width.value_or(0), kMaxWindowSide);
+    hints.min_height = std::min(p.min_height.value_or(0) + bar, kMaxWindowSide);
     hint_mask |= GDK_HINT_MIN_SIZE;
   }
   if (p.max_width || p.max_height) {
@@ -75,7 +76,7 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
   }
   if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
 
-  gtk_window_set_default_size(w, p.width, std::min(p.height + bar, static_cast<int>(G_MAXSHORT)));
+  gtk_window_set_default_size(w, p.width, std::min(p.height + bar, kMaxWindowSide));
   if (!c.resizable) {
     // A fixed-size window takes the size of its content: give the content the record's size.
     gtk_widget_set_size_request(filler, p.width, p.height);
@@ -393,14 +394,24 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   // The inner area is the content area, below the menu bar.
   const int bar = menu_bar_height(host);
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
-    int x = 0, y = 0;
+    int x = 0, y = 0, width = 0, height = 0;
     gdk_window_get_origin(gdk, &x, &y);
+    // The window's size without what GTK draws around it itself (title bar and shadow where the
+    // decorations are the client's, as on Wayland): the menu bar and the content area.
+    gtk_window_get_size(window, &width, &height);
     s.inner_position = {physical(x), physical(y + bar)};
-    s.inner_size = {extent(gdk_window_get_width(gdk)), extent(gdk_window_get_height(gdk) - bar)};
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(gdk, &frame);
-    s.outer_position = {physical(frame.x), physical(frame.y)};
-    s.outer_size = {extent(frame.width), extent(frame.height)};
+    s.inner_size = {extent(width), extent(height - bar)};
+    if (gtk_style_context_has_class(gtk_widget_get_style_context(widget), GTK_STYLE_CLASS_CSD)) {
+      // The surface holds the shadow and its invisible resize margins too: its extents are no frame a
+      // user sees. The window is what GTK counts as its size, where GTK knows it to be.
+      s.outer_position = {physical(x), physical(y)};
+      s.outer_size = {extent(width), extent(height)};
+    } else {
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(gdk, &frame);
+      s.outer_position = {physical(frame.x), physical(frame.y)};
+      s.outer_size = {extent(frame.width), extent(frame.height)};
+    }
     const GdkWindowState state = gdk_window_get_state(gdk);
     s.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
     s.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
