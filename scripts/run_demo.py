@@ -47,8 +47,8 @@ def main():
     app_path = os.path.join(BUILD, "quorvane", "quorvane")
     print(f"demo: serving demo/ at {address}")
     try:
-        if os.environ.get("DISPLAY"):
-            return subprocess.call([app_path])
+        if os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
+            return subprocess.call([app_path])  # on the user's desktop, X11 or Wayland
         with Display() as display:
             app = subprocess.Popen([app_path], env=display.env)
             server.wait_report(timeout=60, predicate=lambda r: r.get("event") == "loaded")
