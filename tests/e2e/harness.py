@@ -1,4 +1,5 @@
-"""End-to-end harness: the real app binary under Xvfb with openbox, pages served over https here.
+"""End-to-end harness: the real app binary under Xvfb with openbox (or, with E2E_DISPLAY=wayland, natively
+under a headless Weston), pages served over https here.
 
 A test gets a display (Xvfb + openbox), the dev server on the port of the build's web address,
 and launches the app; it observes the window through X (title, geometry, screenshots) and the page

@@ -175,10 +175,11 @@ class Events(E2ETestCase):
         app = self.launch(binary=CONFIG["bridge_app"])
         self.assertEqual(self.report("before")["parked"], 64)  # at most 64 unanswered requests are held
         self.assertEqual(self.report("after")["parked"], 0)  # released when the next document committed
-        if ON_X:  # a Wayland compositor takes no close request from outside
-            # The listener of the old document no longer keeps the window open: closing it ends the app.
-            app.window().close()
-            self.assertEqual(app.wait(20), 0)
+        if not ON_X:
+            self.skipTest("the rest closes the window from outside, which a Wayland compositor does not take")
+        # The listener of the old document no longer keeps the window open: closing it ends the app.
+        app.window().close()
+        self.assertEqual(app.wait(20), 0)
 
     @needs_x
     def test_an_any_listener_alone_does_not_keep_the_window_open(self):

@@ -1,7 +1,6 @@
 """Start-up: the main window as the user sees it, closing it, and every start-up failure report."""
 import os
 import subprocess
-import time
 import unittest
 
 from harness import CONFIG, ON_X, E2ETestCase, needs_x, wait_until
@@ -19,7 +18,7 @@ class MainWindow(E2ETestCase):
         self.assertEqual(self.server.paths_requested()[0], "/")
         self.assertEqual(report["inner"], [1400, 900])
         if not ON_X:
-            return  # the window as the window system shows it: X tells, a Wayland compositor tells no outsider
+            self.skipTest("the rest is the window as X shows it: a Wayland compositor tells no outsider")
 
         window = app.window()
         self.assertEqual(window.title(), "Quorvane")
@@ -56,18 +55,16 @@ class MainWindow(E2ETestCase):
 @needs_x
 class DisplayServerChoice(E2ETestCase):
     def test_x_where_the_session_offers_both_and_the_users_gdk_backend_wins(self):
-        self.serve_root("report.html")
+        # The display the window is on names which server the app chose: Xvfb's "screen" or Weston's
+        # "headless".
+        rows = [("plugin:window|primary_monitor", None)]
         with WaylandDisplay() as wayland:
             both = {"WAYLAND_DISPLAY": wayland.name, "XDG_RUNTIME_DIR": wayland.runtime}
-            app = self.launch(env=both)
-            self.assertEqual(self.report("loaded")["inner"], [1400, 900])
-            app.window(title="Quorvane")  # on X, where every window command keeps its effect
-            app.stop()
-            app = self.launch(env=dict(both, GDK_BACKEND="wayland"))
-            self.assertEqual(self.report("loaded")["inner"], [1400, 900])
-            time.sleep(1)
-            self.assertEqual(self.display.x(["xdotool", "search", "--pid", str(app.proc.pid)]).split(), [])
-            app.stop()
+            for env, server in ((both, "screen"), (dict(both, GDK_BACKEND="wayland"), "headless")):
+                with self.subTest(env=env):
+                    app, results = self.run_rows(rows, binary=CONFIG["bridge_app"], env=env)
+                    self.assertEqual(results[0]["ok"]["name"], server)
+                    app.stop()
 
 
 class StartupFailures(E2ETestCase):
@@ -98,7 +95,9 @@ class StartupFailures(E2ETestCase):
                          "the generated halyx application context failed during its creation")
 
     def test_no_display_means_the_runtime_cannot_be_created(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        # No display of any kind: nor the runtime folder, where Wayland's default socket would be found.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "GDK_BACKEND")}
         r = subprocess.run([CONFIG["app"]], env=dict(env, ASAN_OPTIONS="detect_leaks=0"), capture_output=True,
                            text=True, timeout=30)
         self.assertEqual(r.returncode, 101, r.stderr)

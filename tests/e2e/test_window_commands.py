@@ -182,7 +182,7 @@ class WindowSetters(E2ETestCase):
         ]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         if not ON_X:
-            return  # what the window became, X tells (WindowsOnWayland has what GTK knows there)
+            self.skipTest("the rest is what the window became, as X tells (WindowsOnWayland: what GTK knows there)")
         window = app.window(title="Renamed")
         left, _right, top, _bottom = window.frame_extents()
         # The size is the content area's: the window is taller by its menu bar.
@@ -221,7 +221,8 @@ class WindowSetters(E2ETestCase):
         ]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         if not ON_X:
-            return  # the icon, hint and pointer X tells; Wayland has no window icons, hints or pointer warps
+            self.skipTest("the rest is the icon, hint and pointer as X tells: Wayland has no window icons, hints "
+                          "or pointer warps")
         window = app.window(title="Quorvane")
         wait_until(lambda: "Icon (2 x 2)" in self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"]),
                    what="the new icon")
@@ -293,6 +294,30 @@ class WindowSetters(E2ETestCase):
              lambda r: 1 <= r["ok"]["width"] <= 16384 and 1 <= r["ok"]["height"] <= 16384),
         ], binary=CONFIG["bridge_app"])  # and the page is still drawn and answering (on Wayland it stopped)
         self.assertIsNone(app.proc.poll())  # still running
+
+    def test_size_limits_give_way_to_maximised_and_full_screen_states(self):
+        # A Wayland compositor ends a client whose surface is not the size such a state gives; GTK would
+        # have bent that size to the limits.
+        ok = {"ok": None}
+        settle = ("delay", {"ms": 700}, ok)
+        in_screen = lambda r: r["ok"]["width"] <= self.display.width and r["ok"]["height"] <= self.display.height
+        app, _ = self.check_rows([
+            ("plugin:window|set_min_size", {"value": {"Logical": {"width": 4000, "height": 4000}}}, ok), settle,
+            ("plugin:window|maximize", None, ok), settle,
+            ("plugin:window|is_maximized", None, {"ok": True}),
+            ("plugin:window|inner_size", None, in_screen if not ON_X else lambda r: "ok" in r),
+            ("plugin:window|unmaximize", None, ok),
+            ("plugin:window|set_fullscreen", {"value": True}, ok), settle,
+            ("plugin:window|is_fullscreen", None, {"ok": True}),
+            ("plugin:window|set_fullscreen", {"value": False}, ok),
+            ("plugin:window|set_min_size", {"value": None}, ok),
+            ("plugin:window|set_max_size", {"value": {"Logical": {"width": 800, "height": 600}}}, ok), settle,
+            ("plugin:window|maximize", None, ok), settle,
+            ("plugin:window|is_maximized", None, {"ok": True}),
+            ("plugin:window|unmaximize", None, ok), settle,
+            ("plugin:window|is_maximized", None, {"ok": False}),
+        ], binary=CONFIG["bridge_app"])
+        self.assertIsNone(app.proc.poll())
 
     def test_actions_take_effect(self):
         self.serve_root("window_actions.html")

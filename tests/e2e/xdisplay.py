@@ -19,15 +19,20 @@ class Display:
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(r)
+        try:
+            while not number.endswith(b"\n"):
+                chunk = os.read(r, 16)
+                if not chunk:
+                    self.xvfb.kill()
+                    self.xvfb.wait()
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        finally:
+            os.close(r)
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "GDK_BACKEND"):
+            self.env.pop(name, None)
         try:
             self._start_openbox()
         except BaseException:
@@ -38,20 +43,22 @@ class Display:
     def _start_openbox(self):
         # On a loaded machine openbox now and then exits at start or takes long to take the screen; it is started
         # again a few times, and what it printed is kept for the error.
-        log = tempfile.TemporaryFile()
-        for attempt in range(3):
-            self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                            stdout=subprocess.DEVNULL, stderr=log)
-            deadline = time.monotonic() + 20
-            while self.openbox.poll() is None and time.monotonic() < deadline:
-                if "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
-                    return
-                time.sleep(0.05)
-            if self.openbox.poll() is None:
-                self.openbox.kill()
-                self.openbox.wait()
-        log.seek(0)
-        raise RuntimeError("openbox did not start: " + log.read().decode(errors="replace")[-2000:])
+        with tempfile.TemporaryFile() as log:
+            for attempt in range(3):
+                # What an openbox that died left on the root window must not pass for the new one.
+                self.x(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"])
+                self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                                stdout=subprocess.DEVNULL, stderr=log)
+                deadline = time.monotonic() + 20
+                while self.openbox.poll() is None and time.monotonic() < deadline:
+                    if "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
+                        return
+                    time.sleep(0.05)
+                if self.openbox.poll() is None:
+                    self.openbox.kill()
+                    self.openbox.wait()
+            log.seek(0)
+            raise RuntimeError("openbox did not start: " + log.read().decode(errors="replace")[-2000:])
 
     def __exit__(self, *exc):
         for p in (getattr(self, "openbox", None), self.xvfb):
@@ -62,6 +69,7 @@ class Display:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+                p.wait()
 
     def x(self, argv, check=False):
         r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=15)

@@ -274,12 +274,18 @@ void GtkRuntime::update_menu_bar_visibility(WindowHost& host) {
 }
 
 gboolean GtkRuntime::on_window_state(GtkWidget* window, GdkEventWindowState* event, GtkRuntime* rt) {
-  if (!(event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)) return FALSE;
-  if (WindowHost* host = rt->host_of(window)) {
+  constexpr int kSizedByState = GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED;
+  if (!(event->changed_mask & kSizedByState)) return FALSE;
+  WindowHost* host = rt->host_of(window);
+  if (!host) return FALSE;
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
     gtk_widget_set_visible(host->bar_holder.get(),
                            host->menu_bar && !(event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) ? TRUE : FALSE);
-    rt->apply_size_limits(*host);  // the limits are the content area's, the bar comes on top
   }
+  // A maximise or full screen asked for has come (the size limits stay lifted while the state holds).
+  if (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) host->maximize_pending = false;
+  if (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) host->fullscreen_pending = false;
+  rt->apply_size_limits(*host);  // the limits are the content area's, the bar comes on top
   return FALSE;
 }
 

@@ -1,6 +1,7 @@
 // The GTK runtime: the event loop, exit and quit, and what happens when a window is closed or gone.
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 
+#include <gdk/gdkwayland.h>
 #include <glib-unix.h>
 
 #include <unistd.h>
@@ -72,6 +73,7 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
     return fail("failed to initialize GTK: cannot open display (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") + ")");
   }
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
+  rt->wayland_ = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
   rt->watch_appearance();
   return rt;
 }

@@ -86,6 +86,13 @@ struct WindowHost {
   bool maximizable = true, minimizable = true, closable = true, enabled = true;
   // Asked to float above normal windows (GDK does not report the window manager's answer).
   bool always_on_top = false;
+  // Asked to maximise or go full screen and not there yet: the size limits are lifted until then and
+  // while the window is in such a state (a Wayland compositor ends a client whose surface is not the
+  // size the state gives). The serials tell the latest request of each kind.
+  bool maximize_pending = false, fullscreen_pending = false;
+  unsigned maximize_serial = 0, fullscreen_serial = 0;
+  // Wayland: the frame from which the next state request may go to the compositor (see request_state).
+  gint64 state_quiet_from = 0;
   // The pointer over the window, and the background colour's style.
   std::string cursor = "default";
   bool cursor_visible = true, ignore_cursor_events = false;
@@ -120,10 +127,12 @@ inline constexpr std::size_t kMaxParkedRequests = 64;
 // coordinate or size: larger values would be refused by the display server, which ends a GTK program.
 int logical_bounded(double value, bool physical, int scale);
 
-// The largest side a window is given. On Wayland the toolkit draws the whole surface into one image of
-// four bytes a pixel, which it cannot create past 2 GiB (the page then never draws again); a side of
-// 16384 keeps any window within that, on every display server.
-inline constexpr int kMaxWindowSide = 16384;
+// The largest side of a window, in device pixels. On Wayland the toolkit draws the whole surface into one
+// image of four bytes a pixel, which it cannot create past 2 GiB (the page then never draws again); 16384
+// device pixels a side keeps any window within that, at any scale, on every display server.
+inline constexpr int kMaxWindowDeviceSide = 16384;
+// That bound in GDK's logical pixels at this scale, less `taken` (the menu bar above the content).
+int max_window_side(int scale, int taken = 0);
 
 class GtkRuntime final : public Runtime {
  public:
@@ -319,6 +328,13 @@ class GtkRuntime final : public Runtime {
   // ---- gtk_window_commands.cpp ----
   WindowHost* window_host(const std::string& label);
   void apply_size_limits(WindowHost& host);
+  // Maximises, restores, or enters or leaves full screen, as asked by a command.
+  enum class StateRequest { Maximize, Unmaximize, Fullscreen, Unfullscreen };
+  void request_state(WindowHost& host, StateRequest request);
+  static void make_state_request(GtkWindow* window, StateRequest request);
+  // Wayland: the compositor demands the exact size of a maximised or full-screen state, and applies a
+  // change only against what the window has drawn.
+  bool wayland_ = false;
   // Tells the window manager which of its buttons and actions the window allows.
   void update_wm_functions(WindowHost& host);
   // The cursor and whether pointer events pass through, as asked (again once the window is realised).

@@ -19,6 +19,8 @@ int logical_bounded(double value, bool physical, int scale) {
   return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
 }
 
+int max_window_side(int scale, int taken) { return std::max(1, kMaxWindowDeviceSide / std::max(1, scale) - taken); }
+
 WindowHost* GtkRuntime::window_host(const std::string& label) {
   assert(is_main_thread());
   auto it = windows_.find(label);
@@ -49,10 +51,25 @@ void GtkRuntime::apply_size_limits(WindowHost& host) {
   const int bar = menu_bar_height(host);
   GdkGeometry hints{};
   int mask = 0;
+  GdkWindow* gdk = gtk_widget_get_window(host.window.get());
+  const bool sized_by_state =
+      gdk && (gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
+  if (wayland_ && (host.maximize_pending || host.fullscreen_pending || sized_by_state)) {
+    // The state's size rules: GTK would bend it to the limits, and the compositor end the program. GTK
+    // hands its hints to the surface only at its next layout, which a state change asked for now can
+    // precede: the surface loses them at once.
+    gtk_window_set_geometry_hints(GTK_WINDOW(host.window.get()), nullptr, nullptr, static_cast<GdkWindowHints>(0));
+    if (gdk) {
+      const GdkGeometry none{};
+      gdk_window_set_geometry_hints(gdk, &none, static_cast<GdkWindowHints>(0));
+    }
+    return;
+  }
+  const int side = max_window_side(gtk_widget_get_scale_factor(host.window.get()));
   if (host.min_size) {
     // A minimum forces a size: it stays within what can be drawn.
-    hints.min_width = std::min(host.min_size->first, kMaxWindowSide);
-    hints.min_height = std::min(host.min_size->second + bar, kMaxWindowSide);
+    hints.min_width = std::min(host.min_size->first, side);
+    hints.min_height = std::min(host.min_size->second + bar, side);
     mask |= GDK_HINT_MIN_SIZE;
   }
   if (host.max_size) {
@@ -73,8 +90,8 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
   if (!host) return;
   const int scale = gtk_widget_get_scale_factor(host->window.get());
   const int bar = menu_bar_height(*host);
-  const int width = std::min(logical_size(size.width, size.physical, scale), kMaxWindowSide);
-  const int height = std::min(logical_size(size.height, size.physical, scale), kMaxWindowSide - bar);
+  const int width = std::min(logical_size(size.width, size.physical, scale), max_window_side(scale));
+  const int height = std::min(logical_size(size.height, size.physical, scale), max_window_side(scale, bar));
   GtkWindow* w = GTK_WINDOW(host->window.get());
   if (!gtk_window_get_resizable(w)) {
     // A fixed-size window takes the size of its content.
@@ -134,10 +151,7 @@ void GtkRuntime::set_window_flag(const std::string& label, WindowFlag flag, bool
       gtk_window_set_keep_above(w, value);
       break;
     case WindowFlag::AlwaysOnBottom: gtk_window_set_keep_below(w, value); break;
-    case WindowFlag::Fullscreen:
-      if (on) gtk_window_fullscreen(w);
-      else gtk_window_unfullscreen(w);
-      break;
+    case WindowFlag::Fullscreen: request_state(*host, on ? StateRequest::Fullscreen : StateRequest::Unfullscreen); break;
     case WindowFlag::Focusable: gtk_window_set_accept_focus(w, value); break;
     case WindowFlag::SkipTaskbar: gtk_window_set_skip_taskbar_hint(w, value); break;
     case WindowFlag::VisibleOnAllWorkspaces:
@@ -165,8 +179,8 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
       // Not framed yet: centred by its content's size now, by its frame's once it is.
       if (!gtk_widget_get_mapped(widget)) host->centre_when_mapped = true;
       break;
-    case WindowAction::Maximize: gtk_window_maximize(w); break;
-    case WindowAction::Unmaximize: gtk_window_unmaximize(w); break;
+    case WindowAction::Maximize: request_state(*host, StateRequest::Maximize); break;
+    case WindowAction::Unmaximize: request_state(*host, StateRequest::Unmaximize); break;
     case WindowAction::Minimize: gtk_window_iconify(w); break;
     case WindowAction::Unminimize: gtk_window_deiconify(w); break;
     case WindowAction::Show:
@@ -186,6 +200,60 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
       break;
     case WindowAction::Destroy: gtk_widget_destroy(widget); break;
   }
+}
+
+void GtkRuntime::make_state_request(GtkWindow* w, StateRequest request) {
+  switch (request) {
+    case StateRequest::Maximize: gtk_window_maximize(w); break;
+    case StateRequest::Unmaximize: gtk_window_unmaximize(w); break;
+    case StateRequest::Fullscreen: gtk_window_fullscreen(w); break;
+    case StateRequest::Unfullscreen: gtk_window_unfullscreen(w); break;
+  }
+}
+
+void GtkRuntime::request_state(WindowHost& host, StateRequest request) {
+  GtkWidget* widget = host.window.get();
+  const bool maximizing = request == StateRequest::Maximize || request == StateRequest::Unmaximize;
+  const bool lifts = request == StateRequest::Maximize || request == StateRequest::Fullscreen;
+  (maximizing ? host.maximize_pending : host.fullscreen_pending) = lifts;
+  const unsigned serial = ++(maximizing ? host.maximize_serial : host.fullscreen_serial);
+  if (lifts) apply_size_limits(host);
+  GdkFrameClock* clock = gtk_widget_get_realized(widget) ? gtk_widget_get_frame_clock(widget) : nullptr;
+  if (!wayland_ || !clock) {
+    make_state_request(GTK_WINDOW(widget), request);
+    return;
+  }
+  // A Wayland compositor applies a change against what the window has drawn. A request made before the
+  // window has drawn the previous change can be dropped (Weston drops it), or leave the window drawing
+  // a frame of the old size after taking the new state, for which Weston ends the program. So state
+  // requests go out a few frames apart, in the order asked, the latest of each kind only; each is made
+  // once more two frames later (where it was taken, that changes nothing).
+  struct Pending {
+    GtkRuntime* runtime;
+    StateRequest request;
+    unsigned serial;
+    gint64 at;
+    bool made = false;
+  };
+  const gint64 now = gdk_frame_clock_get_frame_counter(clock);
+  const gint64 at = std::max(now, host.state_quiet_from);
+  host.state_quiet_from = at + 3;
+  gtk_widget_add_tick_callback(
+      widget,
+      [](GtkWidget* w, GdkFrameClock* frames, gpointer data) -> gboolean {
+        auto* p = static_cast<Pending*>(data);
+        if (gdk_frame_clock_get_frame_counter(frames) < p->at) return G_SOURCE_CONTINUE;
+        const WindowHost* owner = p->runtime->host_of(w);
+        const bool of_maximizing = p->request == StateRequest::Maximize || p->request == StateRequest::Unmaximize;
+        if (owner && p->serial == (of_maximizing ? owner->maximize_serial : owner->fullscreen_serial)) {
+          make_state_request(GTK_WINDOW(w), p->request);
+        }
+        if (p->made) return G_SOURCE_REMOVE;
+        p->made = true;
+        p->at += 2;
+        return G_SOURCE_CONTINUE;
+      },
+      new Pending{this, request, serial, at}, [](gpointer data) { delete static_cast<Pending*>(data); });
 }
 
 void GtkRuntime::set_window_icon(const std::string& label, const config::Image& icon) {

@@ -38,16 +38,15 @@ config::Rect work_area_at(int x, int y) {
 }
 
 // The record's placement within what X takes (16 bits of a coordinate or size): a record from a page
-// may ask for more, which the display server would refuse, ending the program. Sizes stay within what
-// can be drawn (kMaxWindowSide).
+// may ask for more, which the display server would refuse, ending the program.
 config::WindowPlacement bounded_placement(const config::WindowConfig& c, const config::Rect& area) {
   config::WindowPlacement p = config::place_window(c, area);
   const auto length = [](int v) { return std::clamp(v, 1, static_cast<int>(G_MAXSHORT)); };
   const auto limit = [&](std::optional<int>& v) {
     if (v) v = length(*v);
   };
-  p.width = std::min(length(p.width), kMaxWindowSide);
-  p.height = std::min(length(p.height), kMaxWindowSide);
+  p.width = length(p.width);
+  p.height = length(p.height);
   limit(p.min_width);
   limit(p.min_height);
   limit(p.max_width);
@@ -60,13 +59,17 @@ config::WindowPlacement bounded_placement(const config::WindowConfig& c, const c
 // `bar`: the menu bar's height above the content area, which the record's sizes are about.
 void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int bar) {
   const config::Point at = config::requested_position(c);
-  const config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
+  config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
+  // Sizes stay within what can be drawn; the record's are the content area's, below the bar.
+  const int side = max_window_side(gtk_widget_get_scale_factor(GTK_WIDGET(w)));
+  p.width = std::min(p.width, side);
+  p.height = std::min(p.height, max_window_side(gtk_widget_get_scale_factor(GTK_WIDGET(w)), bar));
 
   GdkGeometry hints{};
   int hint_mask = 0;
   if (p.min_width || p.min_height) {
-    hints.min_width = std::min(p.min_width.value_or(0), kMaxWindowSide);
-    hints.min_height = std::min(p.min_height.value_or(0) + bar, kMaxWindowSide);
+    hints.min_width = std::min(p.min_width.value_or(0), side);
+    hints.min_height = std::min(p.min_height.value_or(0) + bar, side);
     hint_mask |= GDK_HINT_MIN_SIZE;
   }
   if (p.max_width || p.max_height) {
@@ -76,7 +79,7 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
   }
   if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
 
-  gtk_window_set_default_size(w, p.width, std::min(p.height + bar, kMaxWindowSide));
+  gtk_window_set_default_size(w, p.width, p.height + bar);
   if (!c.resizable) {
     // A fixed-size window takes the size of its content: give the content the record's size.
     gtk_widget_set_size_request(filler, p.width, p.height);
@@ -158,8 +161,8 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
   gtk_window_set_keep_below(w, c.always_on_bottom ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(w, c.skip_taskbar ? TRUE : FALSE);
   if (c.visible_on_all_workspaces) gtk_window_stick(w);
-  if (c.maximized) gtk_window_maximize(w);
-  if (c.fullscreen) gtk_window_fullscreen(w);
+  if (c.maximized) request_state(host, StateRequest::Maximize);
+  if (c.fullscreen) request_state(host, StateRequest::Fullscreen);
   if (c.theme) {
     // GTK 3 keeps one theme preference for the whole application.
     forced_theme_ = *c.theme;
@@ -370,8 +373,7 @@ void GtkRuntime::set_window_maximized(const std::string& label, bool maximized) 
   assert(is_main_thread());
   auto it = windows_.find(label);
   if (it == windows_.end()) return;
-  if (maximized) gtk_window_maximize(GTK_WINDOW(it->second->window.get()));
-  else gtk_window_unmaximize(GTK_WINDOW(it->second->window.get()));
+  request_state(*it->second, maximized ? StateRequest::Maximize : StateRequest::Unmaximize);
 }
 
 std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
