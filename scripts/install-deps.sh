@@ -17,9 +17,13 @@ packages=(
   # end-to-end harness: virtual display, window manager, window inspection, desktop settings
   # (xsettingsd; a private session bus for a stand-in settings portal), WebDriver (driver and client),
   # screenshots
-  xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver python3-selenium imagemagick openssl python3
+  xvfb openbox xdotool wmctrl x11-utils xsettingsd dbus-daemon webkit2gtk-driver python3-selenium openssl python3
+  # the window icon's pixels (build) and screenshots (tests)
+  imagemagick
   # the same tests on native Wayland: a headless compositor
   weston
+  # icons drawn from the app's vector icon (build); the Debian package: CPack's shlibdeps, validators
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--fuzz" ]; then
