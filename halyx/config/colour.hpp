@@ -24,5 +24,6 @@ Result<Color> parse_color(const boost::json::value& v);
 
 template <>
 struct halyx::json::Decoder<halyx::config::Color> {
+  static constexpr std::string_view page_type = "Color";
   static halyx::Result<halyx::config::Color> decode(const boost::json::value& v) { return halyx::config::parse_color(v); }
 };

@@ -25,6 +25,7 @@ Result<std::string> resolve_webview_url(const WebviewUrl& url, std::string_view 
 
 template <>
 struct halyx::json::Decoder<halyx::config::WebviewUrl> {
+  static constexpr std::string_view page_type = "string";
   static halyx::Result<halyx::config::WebviewUrl> decode(const boost::json::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a URL or an application path"));
     return halyx::config::WebviewUrl::parse(std::string(v.get_string()));

@@ -25,6 +25,7 @@ using namespace halyx::config;
 
 template <>
 struct Decoder<Theme> {
+  static constexpr std::string_view page_type = "Theme";
   static Result<Theme> decode(const bj::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a theme name"));
     return parse_theme(v.get_string());
@@ -33,6 +34,7 @@ struct Decoder<Theme> {
 
 template <>
 struct Decoder<TitleBarStyle> {
+  static constexpr std::string_view page_type = "TitleBarStyle";
   static Result<TitleBarStyle> decode(const bj::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a title bar style"));
     return parse_title_bar_style(v.get_string());
@@ -41,6 +43,7 @@ struct Decoder<TitleBarStyle> {
 
 template <>
 struct Decoder<BackgroundThrottling> {
+  static constexpr std::string_view page_type = "BackgroundThrottling";
   static Result<BackgroundThrottling> decode(const bj::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a background throttling policy"));
     const std::string_view s = v.get_string();
@@ -53,6 +56,7 @@ struct Decoder<BackgroundThrottling> {
 
 template <>
 struct Decoder<ScrollBarStyle> {
+  static constexpr std::string_view page_type = "ScrollBarStyle";
   static Result<ScrollBarStyle> decode(const bj::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a scroll bar style"));
     const std::string_view s = v.get_string();
@@ -64,6 +68,7 @@ struct Decoder<ScrollBarStyle> {
 
 template <>
 struct Decoder<LogicalPosition> {
+  static constexpr std::string_view page_type = "LogicalPosition";
   static Result<LogicalPosition> decode(const bj::value& v) {
     const bj::value* x = nullptr;
     const bj::value* y = nullptr;
@@ -89,6 +94,7 @@ struct Decoder<LogicalPosition> {
 
 template <>
 struct Decoder<PreventOverflow> {
+  static constexpr std::string_view page_type = "PreventOverflow";
   static Result<PreventOverflow> decode(const bj::value& v) {
     if (v.is_bool()) return PreventOverflow(v.get_bool());
     if (v.is_object()) {
@@ -107,6 +113,7 @@ struct Decoder<PreventOverflow> {
 
 template <>
 struct Decoder<AbsoluteUrl> {
+  static constexpr std::string_view page_type = "string";
   static Result<AbsoluteUrl> decode(const bj::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "an absolute URL"));
     if (!boost::urls::parse_absolute_uri(v.get_string())) return fail(invalid_value(v, "an absolute URL"));

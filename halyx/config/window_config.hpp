@@ -121,6 +121,7 @@ TitleBarStyle parse_title_bar_style(std::string_view text);
 
 template <>
 struct halyx::json::Decoder<halyx::config::WindowConfig> {
+  static constexpr std::string_view page_type = "WindowOptions";
   static halyx::Result<halyx::config::WindowConfig> decode(const boost::json::value& v) {
     return halyx::config::parse_window_config(v);
   }

@@ -26,6 +26,7 @@ Result<WindowEffects> parse_window_effects(const boost::json::value& v);
 
 template <>
 struct halyx::json::Decoder<halyx::config::WindowEffects> {
+  static constexpr std::string_view page_type = "Effects";
   static halyx::Result<halyx::config::WindowEffects> decode(const boost::json::value& v) {
     return halyx::config::parse_window_effects(v);
   }

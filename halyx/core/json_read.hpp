@@ -45,8 +45,10 @@ std::string backtick_list(const Range& names) {
   return out;
 }
 
+// static Result<T> decode(const bj::value&), and `page_type`: the type of the value as the page API's
+// TypeScript declarations name it (compound types compose theirs, see page_type()).
 template <class T>
-struct Decoder;  // static Result<T> decode(const bj::value&)
+struct Decoder;
 
 template <class T>
 Result<T> decode(const bj::value& v) {
@@ -55,6 +57,7 @@ Result<T> decode(const bj::value& v) {
 
 template <>
 struct Decoder<bool> {
+  static constexpr std::string_view page_type = "boolean";
   static Result<bool> decode(const bj::value& v) {
     if (v.is_bool()) return v.get_bool();
     return fail(invalid_type(v, "a boolean"));
@@ -63,6 +66,7 @@ struct Decoder<bool> {
 
 template <>
 struct Decoder<std::string> {
+  static constexpr std::string_view page_type = "string";
   static Result<std::string> decode(const bj::value& v) {
     if (v.is_string()) return std::string(v.get_string());
     return fail(invalid_type(v, "a string"));
@@ -71,6 +75,7 @@ struct Decoder<std::string> {
 
 template <>
 struct Decoder<double> {
+  static constexpr std::string_view page_type = "number";
   static Result<double> decode(const bj::value& v) {
     if (v.is_double()) return v.get_double();
     if (v.is_int64()) return static_cast<double>(v.get_int64());
@@ -94,6 +99,7 @@ constexpr std::string_view integer_name() {
 template <class I>
   requires(std::integral<I> && !std::same_as<I, bool>)
 struct Decoder<I> {
+  static constexpr std::string_view page_type = "number";
   static Result<I> decode(const bj::value& v) {
     if (v.is_int64()) {
       const std::int64_t x = v.get_int64();
@@ -154,7 +160,37 @@ struct Decoder<std::array<T, N>> {
 // A value that stays raw JSON (plugin configuration entries, and the like).
 template <>
 struct Decoder<bj::value> {
+  static constexpr std::string_view page_type = "unknown";
   static Result<bj::value> decode(const bj::value& v) { return v; }
 };
+
+// The page API's name of the type a decoder reads.
+template <class T>
+struct PageType {
+  static std::string name() { return std::string(Decoder<T>::page_type); }
+};
+template <class T>
+struct PageType<std::optional<T>> {
+  static std::string name() { return PageType<T>::name() + " | null"; }
+};
+template <class T>
+struct PageType<std::vector<T>> {
+  static std::string name() {
+    const std::string item = PageType<T>::name();
+    return item.find_first_of(" |&") == std::string::npos ? item + "[]" : "(" + item + ")[]";
+  }
+};
+template <class T, std::size_t N>
+struct PageType<std::array<T, N>> {
+  static std::string name() {
+    std::string out = "[";
+    for (std::size_t i = 0; i < N; ++i) out += (i ? ", " : "") + PageType<T>::name();
+    return out + "]";
+  }
+};
+template <class T>
+std::string page_type() {
+  return PageType<T>::name();
+}
 
 }  // namespace halyx::json

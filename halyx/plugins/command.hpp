@@ -123,10 +123,44 @@ class ArgReader {
   const Call& call_;
 };
 
+// One argument as the page passes it: its key, its type as the page API names it, and whether it may be
+// left out (or null).
+struct ArgSpec {
+  std::string key;
+  std::string type;
+  bool optional = false;
+};
+
 // One entry of a plugin's command table.
 struct CommandSpec {
   std::string name;
   std::function<void(Call&)> run;  // owns the call's reply
+  // The arguments the table reads for the body, in order (derived from the body's parameters). A raw
+  // command reads its own and lists none.
+  std::vector<ArgSpec> args;
+  bool raw = false;
+};
+
+// The page API's type of a command argument, and whether the page may leave it out.
+template <class T>
+struct CommandArgType {
+  static std::string name() { return json::page_type<T>(); }
+  static constexpr bool optional = false;
+};
+template <class T>
+struct CommandArgType<std::optional<T>> {
+  static std::string name() { return CommandArgType<T>::name(); }
+  static constexpr bool optional = true;
+};
+template <>
+struct CommandArgType<ChannelArg> {
+  static std::string name() { return "Channel"; }
+  static constexpr bool optional = false;
+};
+template <>
+struct CommandArgType<RawBody> {
+  static std::string name() { return "ArrayBuffer | Uint8Array"; }
+  static constexpr bool optional = false;
 };
 
 // Replies to the call with an outcome.
@@ -189,10 +223,17 @@ bool read_args(const ArgReader& reader, const std::array<std::string_view, N>& k
   return ok;
 }
 
+template <class Args, std::size_t N, std::size_t... I>
+std::vector<ArgSpec> arg_specs(const std::array<std::string_view, N>& keys, std::index_sequence<I...>) {
+  return {ArgSpec{std::string(keys[I]), CommandArgType<std::tuple_element_t<I, Args>>::name(),
+                  CommandArgType<std::tuple_element_t<I, Args>>::optional}...};
+}
+
 template <class F, std::size_t N>
 CommandSpec make_command(std::string name, std::array<std::string_view, N> keys, F body, RunOn where) {
   using Args = typename BodyTraits<F>::Args;
   static_assert(std::tuple_size_v<Args> == N, "a command declares exactly one key for each argument of its body");
+  std::vector<ArgSpec> described = arg_specs<Args, N>(keys, std::make_index_sequence<N>{});
   return CommandSpec{std::move(name), [keys, body = std::move(body), where](Call& call) {
                        typename ArgSlots<Args>::type args;
                        std::string error;
@@ -209,7 +250,8 @@ CommandSpec make_command(std::string name, std::array<std::string_view, N> keys,
                        } else {
                          call.app.spawn([call, run = std::move(run)]() mutable { run(call); });
                        }
-                     }};
+                     },
+                     std::move(described)};
 }
 
 }  // namespace detail
@@ -230,7 +272,7 @@ CommandSpec command(std::string name, const std::string_view (&keys)[N], F body,
 
 // A command that owns its reply itself (it reads no arguments through the table).
 inline CommandSpec raw_command(std::string name, std::function<void(Call&)> run) {
-  return CommandSpec{std::move(name), std::move(run)};
+  return CommandSpec{std::move(name), std::move(run), {}, true};
 }
 
 // The commands of one plugin. A name declared twice is a hard error when the plugin is made.
@@ -240,6 +282,7 @@ class CommandTable {
   CommandTable(std::vector<CommandSpec> specs);
   const CommandSpec* find(std::string_view name) const;
   std::vector<std::string> names() const;
+  const std::vector<CommandSpec>& specs() const { return specs_; }
 
  private:
   std::vector<CommandSpec> specs_;

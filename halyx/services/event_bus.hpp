@@ -96,5 +96,6 @@ std::string registration_script(const std::string& name, const EventTarget& targ
 
 template <>
 struct halyx::json::Decoder<halyx::EventTarget> {
+  static constexpr std::string_view page_type = "EventTarget";
   static halyx::Result<halyx::EventTarget> decode(const boost::json::value& v) { return halyx::parse_event_target(v); }
 };

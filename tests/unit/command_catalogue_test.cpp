@@ -64,3 +64,38 @@ TEST(CommandCatalogue, EveryBuiltInCommandHasItsPermissionsAndEveryPermissionIts
   // A documented exception that a table now declares is stale.
   for (const auto& [key, reason] : handled_elsewhere()) EXPECT_FALSE(declared.count(key)) << key << ": " << reason;
 }
+
+// What the page API and the command reference are made from: each command's arguments as the page
+// passes them, derived from the body's parameters.
+TEST(CommandCatalogue, ArgumentsAreDescribedFromTheBodiesParameters) {
+  std::map<std::string, const halyx::CommandSpec*> specs;
+  const auto plugins = halyx::builtin_plugins();
+  for (const auto& plugin : plugins) {
+    for (const auto& spec : plugin->commands().specs()) specs[plugin->name() + "|" + spec.name] = &spec;
+  }
+  using A = halyx::ArgSpec;
+  const auto same = [](const std::vector<A>& got, const std::vector<A>& want) {
+    return std::equal(got.begin(), got.end(), want.begin(), want.end(), [](const A& a, const A& b) {
+      return a.key == b.key && a.type == b.type && a.optional == b.optional;
+    });
+  };
+  const std::vector<std::pair<std::string, std::vector<A>>> cases = {
+      {"window|set_size", {{"label", "string", true}, {"value", "Size", false}}},
+      {"window|set_min_size", {{"label", "string", true}, {"value", "Size", true}}},
+      {"event|listen", {{"event", "string", false}, {"target", "EventTarget", false}, {"handler", "number", false}}},
+      {"path|join", {{"paths", "string[]", false}}},
+      {"window|inner_size", {{"label", "string", true}}},
+  };
+  for (const auto& [key, want] : cases) {
+    ASSERT_TRUE(specs.count(key)) << key;
+    EXPECT_TRUE(same(specs[key]->args, want)) << key;
+    EXPECT_FALSE(specs[key]->raw) << key;
+  }
+  // A command that reads its own arguments lists none.
+  ASSERT_TRUE(specs.count("webview|create_webview"));
+  EXPECT_TRUE(specs["webview|create_webview"]->raw);
+  EXPECT_TRUE(specs["webview|create_webview"]->args.empty());
+  for (const auto& [key, spec] : specs) {
+    for (const auto& a : spec->args) EXPECT_FALSE(a.key.empty() || a.type.empty()) << key;
+  }
+}

@@ -24,6 +24,7 @@ struct ThemeArg {
 
 template <>
 struct json::Decoder<ThemeArg> {
+  static constexpr std::string_view page_type = "Theme";
   static Result<ThemeArg> decode(const boost::json::value& v) {
     if (!v.is_string()) return fail(invalid_type(v, "a theme name"));
     return ThemeArg{config::parse_theme(v.get_string())};

@@ -14,6 +14,7 @@ struct EventName {
 
 template <>
 struct json::Decoder<EventName> {
+  static constexpr std::string_view page_type = "string";
   static Result<EventName> decode(const boost::json::value& v) {
     auto text = json::decode<std::string>(v);
     if (!text) return fail(text.error());

@@ -37,5 +37,6 @@ Status validate_icon(const config::Image& image);
 
 template <>
 struct halyx::json::Decoder<halyx::ImageValue> {
+  static constexpr std::string_view page_type = "ImageValue";
   static halyx::Result<halyx::ImageValue> decode(const boost::json::value& v) { return halyx::parse_image_value(v); }
 };

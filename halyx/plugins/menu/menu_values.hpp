@@ -85,20 +85,24 @@ Result<ItemPayload> parse_item_payload(const boost::json::value& v);
 
 template <>
 struct halyx::json::Decoder<halyx::menu::ItemKind> {
+  static constexpr std::string_view page_type = "MenuItemKind";
   static halyx::Result<halyx::menu::ItemKind> decode(const boost::json::value& v) { return halyx::menu::parse_item_kind(v); }
 };
 template <>
 struct halyx::json::Decoder<halyx::menu::ItemPayload> {
+  static constexpr std::string_view page_type = "MenuItemOptions";
   static halyx::Result<halyx::menu::ItemPayload> decode(const boost::json::value& v) {
     return halyx::menu::parse_item_payload(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::menu::MenuIcon> {
+  static constexpr std::string_view page_type = "MenuIcon";
   static halyx::Result<halyx::menu::MenuIcon> decode(const boost::json::value& v) { return halyx::menu::parse_menu_icon(v); }
 };
 template <>
 struct halyx::json::Decoder<halyx::menu::PredefinedItem> {
+  static constexpr std::string_view page_type = "PredefinedMenuItem";
   static halyx::Result<halyx::menu::PredefinedItem> decode(const boost::json::value& v) {
     return halyx::menu::parse_predefined_item(v);
   }

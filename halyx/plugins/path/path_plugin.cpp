@@ -18,6 +18,7 @@ namespace halyx {
 // A directory code argument: an integer from 1 to 23.
 template <>
 struct json::Decoder<paths::Directory> {
+  static constexpr std::string_view page_type = "BaseDirectory";
   static Result<paths::Directory> decode(const boost::json::value& v) {
     std::string codes;
     for (int i = 1; i <= paths::kDirectoryCount; ++i) codes += (i > 1 ? ", " : "") + std::to_string(i);

@@ -51,18 +51,21 @@ struct ThemeName {
 
 template <>
 struct halyx::json::Decoder<halyx::platform::PositionValue> {
+  static constexpr std::string_view page_type = "Position";
   static halyx::Result<halyx::platform::PositionValue> decode(const boost::json::value& v) {
     return halyx::window_values::read_position(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::Attention> {
+  static constexpr std::string_view page_type = "UserAttention";
   static halyx::Result<halyx::window_values::Attention> decode(const boost::json::value& v) {
     return halyx::window_values::read_attention(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::CursorIcon> {
+  static constexpr std::string_view page_type = "CursorIcon";
   static halyx::Result<halyx::window_values::CursorIcon> decode(const boost::json::value& v) {
     if (!v.is_string()) return halyx::fail(halyx::json::invalid_type(v, "a cursor icon name"));
     return halyx::window_values::CursorIcon{std::string(halyx::window_values::cursor_for(v.get_string()))};
@@ -70,18 +73,21 @@ struct halyx::json::Decoder<halyx::window_values::CursorIcon> {
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::ResizeDirection> {
+  static constexpr std::string_view page_type = "ResizeDirection";
   static halyx::Result<halyx::window_values::ResizeDirection> decode(const boost::json::value& v) {
     return halyx::window_values::read_resize_direction(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::ProgressState> {
+  static constexpr std::string_view page_type = "ProgressBarState";
   static halyx::Result<halyx::window_values::ProgressState> decode(const boost::json::value& v) {
     return halyx::window_values::read_progress_state(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::ThemeName> {
+  static constexpr std::string_view page_type = "string";
   static halyx::Result<halyx::window_values::ThemeName> decode(const boost::json::value& v) {
     if (!v.is_string()) return halyx::fail(halyx::json::invalid_type(v, "a theme name"));
     return halyx::window_values::ThemeName{halyx::config::parse_theme(v.get_string())};
@@ -89,12 +95,14 @@ struct halyx::json::Decoder<halyx::window_values::ThemeName> {
 };
 template <>
 struct halyx::json::Decoder<halyx::platform::SizeConstraints> {
+  static constexpr std::string_view page_type = "SizeConstraints";
   static halyx::Result<halyx::platform::SizeConstraints> decode(const boost::json::value& v) {
     return halyx::window_values::read_size_constraints(v);
   }
 };
 template <>
 struct halyx::json::Decoder<halyx::platform::SizeValue> {
+  static constexpr std::string_view page_type = "Size";
   static halyx::Result<halyx::platform::SizeValue> decode(const boost::json::value& v) {
     return halyx::window_values::read_size(v);
   }
