@@ -23,7 +23,7 @@ packages=(
   # the same tests on native Wayland: a headless compositor
   weston
   # icons drawn from the app's vector icon (build); the Debian package: CPack's shlibdeps, validators
-  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--fuzz" ]; then

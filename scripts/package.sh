@@ -2,7 +2,7 @@
 # Builds the product (the release preset: the product's web address, no test certificate) and makes its
 # Debian package with CPack, then checks it with lintian, desktop-file-validate and appstreamcli.
 #   bash scripts/package.sh            ->  build/release/package/quorvane_<version>_<arch>.deb
-# Install it with `sudo apt install ./build/release/package/quorvane_*.deb`.
+# Install it with `apt install ./build/release/package/quorvane_*.deb` (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,10 +16,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/quorvane.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.quorvane.Quorvane.metainfo.xml" >/dev/null
-lintian --tag-display-limit 0 "$deb" 2>/dev/null | { grep -v '^I:' || true; }
-if lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep -q '^E:'; then
-  echo "package: lintian found errors" >&2
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.quorvane.Quorvane.metainfo.xml"
+# lintian ends with 1 when it finds an error, 2 when it cannot check the package.
+status=0
+lintian --tag-display-limit 0 "$deb" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "package: lintian failed ($status)" >&2
   exit 1
 fi
 echo "package: $deb"

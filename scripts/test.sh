@@ -4,9 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-echo "==== release: configure, build (the product build must compile warning-free too)"
-cmake --preset release >/dev/null
-cmake --build --preset release
+echo "==== release: configure, build (the product build must compile warning-free too), package and validate"
+bash scripts/package.sh
 for preset in dev asan; do
   echo "==== ${preset}: configure, build, test"
   cmake --preset "${preset}" >/dev/null

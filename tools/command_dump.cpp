@@ -1,12 +1,13 @@
 // Prints every command a page can call as JSON, read off the command tables themselves: for each, the
 // plugin, the command, its arguments (key, type as the page API names it, whether it may be left out),
 // the permission that allows it, and whether the product's access table admits it for the product's
-// own pages (local, in the main window). The page API's declarations and the command reference are
-// checked against this output, so neither can drift from the tables.
+// own pages (local, in the main window). The command reference (docs/commands.md) is generated from
+// this output and checked against it, so it cannot drift from the tables.
 #include <algorithm>
 #include <boost/json.hpp>
 #include <iostream>
 
+#include "halyx/bridge/routing.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "quorvane/app_context.hpp"
 #include "quorvane/build_config.hpp"
@@ -30,7 +31,9 @@ int main() {
       const auto manifest = context.access_table.catalogue.find("core:" + plugin->name());
       const bool has_permission =
           manifest != context.access_table.catalogue.end() && manifest->second.permissions.count("allow-" + hyphenated);
+      // As the router decides it: a command the table does not check is admitted from every page.
       const bool admitted =
+          !halyx::bridge::checked_by_access_table(key, true, context.access_table) ||
           context.access_table.resolve(key, "main", "main", halyx::acl::Origin{true, quorvane::kWebAddress}).has_value();
       commands.push_back(bj::object{
           {"plugin", plugin->name()},
@@ -38,6 +41,7 @@ int main() {
           {"key", key},
           {"args", std::move(args)},
           {"readsOwnArguments", spec.raw},
+          {"checked", halyx::bridge::checked_by_access_table(key, true, context.access_table)},
           {"permission", has_permission ? bj::value("core:" + plugin->name() + ":allow-" + hyphenated) : bj::value(nullptr)},
           {"admittedByProduct", admitted},
       });

@@ -9,6 +9,11 @@
 
 namespace halyx::bridge {
 
+bool checked_by_access_table(std::string_view key, bool local_page, const acl::AccessTable& table) {
+  if (parse_plugin_command_key(key)) return key != kChannelFetchCommand;
+  return !local_page || table.app_permissions;
+}
+
 bool is_local_page(std::string_view page_url, std::string_view web_address) {
   auto page = origin_of(page_url);
   if (!page) return false;
@@ -57,8 +62,7 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
 
   // 5. Which calls are checked.
   const std::optional<PluginCommand> plugin = parse_plugin_command_key(req.cmd);
-  const bool checked = plugin ? req.cmd != kChannelFetchCommand : (!origin.local || table_.app_permissions);
-  if (checked && !admitted) {
+  if (checked_by_access_table(req.cmd, origin.local, table_) && !admitted) {
     reply->resolve(Reply::err_text("Command " + req.cmd + " not allowed by ACL"));
     return;
   }

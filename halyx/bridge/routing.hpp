@@ -16,6 +16,11 @@ namespace halyx::bridge {
 // the web address's scheme, host and port (default ports ignored).
 bool is_local_page(std::string_view page_url, std::string_view web_address);
 
+// Whether a call of this key needs the access table's admission: every plugin command but the channel
+// fetch (a transport step every page may take); an application command from a remote page, or from a
+// local one when the table covers application commands.
+bool checked_by_access_table(std::string_view key, bool local_page, const acl::AccessTable& table);
+
 class Router {
  public:
   // `invoke_key` is the run's secret; `web_address` decides which pages are local.

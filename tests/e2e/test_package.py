@@ -20,24 +20,23 @@ def run(argv, **kw):
 class DebianPackage(E2ETestCase):
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
+        # The package first: a failure here leaves no display or server behind.
         cls.work = tempfile.mkdtemp(prefix="e2e-package-")
+        cls.addClassCleanup(shutil.rmtree, cls.work, True)
         r = run(["cpack", "-G", "DEB", "-B", cls.work, "--config", os.path.join(CONFIG["build_dir"], "CPackConfig.cmake")])
-        if r.returncode != 0:
+        debs = [f for f in os.listdir(cls.work) if f.endswith(".deb")]
+        if r.returncode != 0 or len(debs) != 1:
             raise RuntimeError(f"cpack failed:\n{r.stdout}\n{r.stderr}")
-        cls.deb = next(os.path.join(cls.work, f) for f in os.listdir(cls.work) if f.endswith(".deb"))
+        cls.deb = os.path.join(cls.work, debs[0])
         cls.root = os.path.join(cls.work, "root")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        super().tearDownClass()
+        super().setUpClass()
 
     def test_the_validators_pass(self):
         lint = run(["lintian", "--tag-display-limit", "0", self.deb])
-        errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
-        self.assertEqual(errors, [], lint.stdout)
+        # lintian ends with 1 on an error, 2 when it could not check the package at all.
+        self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
+        self.assertFalse([line for line in lint.stdout.splitlines() if line.startswith("E:")], lint.stdout)
         desktop = os.path.join(self.root, "usr/share/applications/quorvane.desktop")
         r = run(["desktop-file-validate", desktop])
         self.assertEqual((r.returncode, r.stdout), (0, ""), r.stderr)
@@ -56,6 +55,14 @@ class DebianPackage(E2ETestCase):
         for size in ICON_SIZES:
             out = run(["identify", "-format", "%w %h", os.path.join(usr, f"share/icons/hicolor/{size}x{size}/apps/quorvane.png")])
             self.assertEqual(out.stdout, f"{size} {size}")
+        # One version everywhere: the package, its changelog, the metainfo's release, the manual page.
+        version = run(["dpkg-deb", "-f", self.deb, "Version"]).stdout.strip()
+        changelog = run(["zcat", os.path.join(usr, "share/doc/quorvane/changelog.gz")]).stdout
+        manual = run(["zcat", os.path.join(usr, "share/man/man1/quorvane.1.gz")]).stdout
+        metainfo = open(os.path.join(usr, "share/metainfo/com.quorvane.Quorvane.metainfo.xml")).read()
+        self.assertTrue(changelog.startswith(f"quorvane ({version})"), changelog[:80])
+        self.assertIn(f'"Quorvane {version}"', manual)
+        self.assertIn(f'<release version="{version}"', metainfo)
         depends = run(["dpkg-deb", "-f", self.deb, "Depends"]).stdout
         # What the binary links, read off it: the toolkit and engine, never a -dev package.
         for library in ("libgtk-3-0", "libwebkit2gtk-4.1-0", "libboost-json1.81.0", "libstdc++6"):

@@ -13,6 +13,18 @@ class Display:
         self.width, self.height = width, height
 
     def __enter__(self):
+        # Now and then openbox ends at once on a new display, each time it is started there: a second
+        # display is tried before giving up.
+        for attempt in range(2):
+            try:
+                return self._start()
+            except RuntimeError:
+                if attempt == 1:
+                    raise
+                time.sleep(1)
+
+    def _start(self):
+        self.openbox = None
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
@@ -43,6 +55,7 @@ class Display:
     def _start_openbox(self):
         # On a loaded machine openbox now and then exits at start or takes long to take the screen; it is started
         # again a few times, and what it printed is kept for the error.
+        ends = []
         with tempfile.TemporaryFile() as log:
             for attempt in range(3):
                 # What an openbox that died left on the root window must not pass for the new one.
@@ -57,8 +70,11 @@ class Display:
                 if self.openbox.poll() is None:
                     self.openbox.kill()
                     self.openbox.wait()
+                ends.append(self.openbox.returncode)
+                time.sleep(0.5 * (attempt + 1))
             log.seek(0)
-            raise RuntimeError("openbox did not start: " + log.read().decode(errors="replace")[-2000:])
+            raise RuntimeError(f"openbox did not start (exit statuses {ends}): " +
+                               log.read().decode(errors="replace")[-2000:])
 
     def __exit__(self, *exc):
         for p in (getattr(self, "openbox", None), self.xvfb):
