@@ -24,6 +24,8 @@ packages=(
   weston
   # icons drawn from the app's vector icon (build); the Debian package: CPack's shlibdeps, validators
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  # the page API's TypeScript declarations, compiled in the tests (brings Node.js)
+  node-typescript
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--fuzz" ]; then
