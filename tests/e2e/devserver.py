@@ -22,9 +22,11 @@ CONTENT_TYPES = {
 
 
 class DevServer:
-    def __init__(self, root, port, cert, key, host="127.0.0.1", index="index.html"):
-        # One folder, or a list searched in order.
+    def __init__(self, root, port, cert, key, host="127.0.0.1", index="index.html", mounts=None):
+        # One folder, or a list searched in order; `mounts` serves other folders under a path prefix
+        # ({"page-api/": folder}).
         self.roots = [os.path.abspath(r) for r in ([root] if isinstance(root, str) else root)]
+        self.mounts = {prefix: os.path.abspath(folder) for prefix, folder in (mounts or {}).items()}
         self.index = index
         self.requests = []  # (method, path, headers)
         self.reports = queue.Queue()
@@ -91,6 +93,10 @@ class DevServer:
         self._thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def find(self, rel):
+        for prefix, folder in self.mounts.items():
+            if rel.startswith(prefix):
+                full = os.path.abspath(os.path.join(folder, rel[len(prefix):]))
+                return full if full.startswith(folder + os.sep) and os.path.isfile(full) else None
         for root in self.roots:
             full = os.path.abspath(os.path.join(root, rel))
             if full.startswith(root + os.sep) and os.path.isfile(full):

@@ -31,6 +31,7 @@ ON_X = DISPLAY_KIND == "x11"
 only_wayland = unittest.skipIf(DISPLAY_KIND != "wayland", "what the app does on native Wayland")
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "pages")
+PAGE_API = os.path.join(HERE, "..", "..", "page-api")
 ARTIFACTS = CONFIG["artifacts"]
 
 
@@ -138,7 +139,8 @@ class E2ETestCase(unittest.TestCase):
     def setUpClass(cls):
         cls.display = (WaylandDisplay() if DISPLAY_KIND == "wayland" else Display()).__enter__()
         port = urllib.parse.urlsplit(CONFIG["web_address"]).port or 443
-        cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"]).start()
+        # The page API module is served under /page-api/ for the pages written against it.
+        cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"], mounts={"page-api/": PAGE_API}).start()
         # The same pages on the next port: same host, another origin, so a remote page.
         cls.remote_port = port + 1
         cls.remote = DevServer(PAGES, cls.remote_port, CONFIG["cert"], CONFIG["key"]).start()

@@ -244,5 +244,23 @@ class PageScripts(E2ETestCase):
             self.assertTrue(w.startswith("[HALYX] Couldn't find callback id "), w)
 
 
+
+class PageApi(E2ETestCase):
+    """A page written against the typed page API module (page-api/), served to the app."""
+
+    def test_commands_events_and_channels_through_the_module(self):
+        self.serve_root("page_api.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("page-api")["results"]
+        self.assertEqual(r["echo"], {"a": [1, "x"]})
+        self.assertEqual(r["refused"], "Command plugin:window|no_such_command not allowed by ACL")  # rejections reach the caller
+        # Heard from emit and emitTo, and nothing after unlistening.
+        self.assertEqual(r["heard"], [["ping", 1], ["ping", 2]])
+        self.assertEqual(r["once"], 1)
+        self.assertTrue(r["resized"])
+        self.assertEqual((r["channel"], r["sizes"]), (None, [10, 20000, 30, 70000, 5]))
+        self.assertEqual(r["src"], "asset://localhost/%2Ftmp%2Fa%20b.png")
+
+
 if __name__ == "__main__":
     unittest.main()
