@@ -319,6 +319,16 @@ class WindowSetters(E2ETestCase):
         ], binary=CONFIG["bridge_app"])
         self.assertIsNone(app.proc.poll())
 
+    def test_the_last_of_many_state_requests_takes_effect_without_delay(self):
+        # A page asking again and again: the requests a newer one replaced are dropped, so the last one
+        # goes out at once (with each queued behind the others, this one would wait for seconds).
+        ok = {"ok": None}
+        rows = [(f"plugin:window|{a}", None, ok) for _ in range(60) for a in ("maximize", "unmaximize")]
+        rows += [("plugin:window|maximize", None, ok), ("delay", {"ms": 1500}, ok),
+                 ("plugin:window|is_maximized", None, {"ok": True})]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        self.assertIsNone(app.proc.poll())
+
     def test_actions_take_effect(self):
         self.serve_root("window_actions.html")
         app = self.launch(binary=CONFIG["bridge_app"])

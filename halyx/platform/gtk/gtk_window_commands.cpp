@@ -218,42 +218,47 @@ void GtkRuntime::request_state(WindowHost& host, StateRequest request) {
   (maximizing ? host.maximize_pending : host.fullscreen_pending) = lifts;
   const unsigned serial = ++(maximizing ? host.maximize_serial : host.fullscreen_serial);
   if (lifts) apply_size_limits(host);
-  GdkFrameClock* clock = gtk_widget_get_realized(widget) ? gtk_widget_get_frame_clock(widget) : nullptr;
-  if (!wayland_ || !clock) {
+  if (!wayland_ || !gtk_widget_get_realized(widget)) {
     make_state_request(GTK_WINDOW(widget), request);
     return;
   }
   // A Wayland compositor applies a change against what the window has drawn. A request made before the
   // window has drawn the previous change can be dropped (Weston drops it), or leave the window drawing
   // a frame of the old size after taking the new state, for which Weston ends the program. So state
-  // requests go out a few frames apart, in the order asked, the latest of each kind only; each is made
-  // once more two frames later (where it was taken, that changes nothing).
+  // requests go out a few frames apart, in the order asked, the latest of each kind only (one that a
+  // newer request of its kind replaced is dropped at the next frame, so a page asking again and again
+  // neither delays its last request nor leaves callbacks behind); each is made once more two frames
+  // later (where it was taken, that changes nothing).
   struct Pending {
     GtkRuntime* runtime;
     StateRequest request;
+    bool maximizing;
     unsigned serial;
-    gint64 at;
     bool made = false;
+    gint64 again_at = 0;
   };
-  const gint64 now = gdk_frame_clock_get_frame_counter(clock);
-  const gint64 at = std::max(now, host.state_quiet_from);
-  host.state_quiet_from = at + 3;
   gtk_widget_add_tick_callback(
       widget,
       [](GtkWidget* w, GdkFrameClock* frames, gpointer data) -> gboolean {
         auto* p = static_cast<Pending*>(data);
-        if (gdk_frame_clock_get_frame_counter(frames) < p->at) return G_SOURCE_CONTINUE;
-        const WindowHost* owner = p->runtime->host_of(w);
-        const bool of_maximizing = p->request == StateRequest::Maximize || p->request == StateRequest::Unmaximize;
-        if (owner && p->serial == (of_maximizing ? owner->maximize_serial : owner->fullscreen_serial)) {
-          make_state_request(GTK_WINDOW(w), p->request);
+        WindowHost* owner = p->runtime->host_of(w);
+        if (!owner || p->serial != (p->maximizing ? owner->maximize_serial : owner->fullscreen_serial)) {
+          return G_SOURCE_REMOVE;
         }
-        if (p->made) return G_SOURCE_REMOVE;
-        p->made = true;
-        p->at += 2;
-        return G_SOURCE_CONTINUE;
+        const gint64 frame = gdk_frame_clock_get_frame_counter(frames);
+        if (!p->made) {
+          if (frame < owner->state_quiet_from) return G_SOURCE_CONTINUE;
+          make_state_request(GTK_WINDOW(w), p->request);
+          p->made = true;
+          p->again_at = frame + 2;
+          owner->state_quiet_from = frame + 3;
+          return G_SOURCE_CONTINUE;
+        }
+        if (frame < p->again_at) return G_SOURCE_CONTINUE;
+        make_state_request(GTK_WINDOW(w), p->request);
+        return G_SOURCE_REMOVE;
       },
-      new Pending{this, request, serial, at}, [](gpointer data) { delete static_cast<Pending*>(data); });
+      new Pending{this, request, maximizing, serial}, [](gpointer data) { delete static_cast<Pending*>(data); });
 }
 
 void GtkRuntime::set_window_icon(const std::string& label, const config::Image& icon) {

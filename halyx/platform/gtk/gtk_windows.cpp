@@ -61,9 +61,10 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
   const config::Point at = config::requested_position(c);
   config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
   // Sizes stay within what can be drawn; the record's are the content area's, below the bar.
-  const int side = max_window_side(gtk_widget_get_scale_factor(GTK_WIDGET(w)));
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
+  const int side = max_window_side(scale);
   p.width = std::min(p.width, side);
-  p.height = std::min(p.height, max_window_side(gtk_widget_get_scale_factor(GTK_WIDGET(w)), bar));
+  p.height = std::min(p.height, max_window_side(scale, bar));
 
   GdkGeometry hints{};
   int hint_mask = 0;
