@@ -35,6 +35,15 @@ PAGE_API = os.path.join(HERE, "..", "..", "page-api")
 ARTIFACTS = CONFIG["artifacts"]
 
 
+class Eventually(tuple):
+    """A row for run_rows()/check_rows() whose command the page calls again until its outcome is the
+    expected one or `seconds` have passed: a state the window system applies in its own time."""
+    def __new__(cls, cmd, args, expected, seconds=15.0):
+        row = super().__new__(cls, (cmd, args, expected))
+        row.within_ms = int(seconds * 1000)
+        return row
+
+
 def wait_until(predicate, timeout=20.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -201,7 +210,9 @@ class E2ETestCase(unittest.TestCase):
         page's policy refuses the ipc scheme, so every call goes over the message transport."""
         def as_call(row):
             call = {"cmd": row[0], "args": row[1]}
-            if len(row) > 3:
+            if isinstance(row, Eventually):
+                call.update(until=row[2], within=row.within_ms)
+            elif len(row) > 3:
                 call["options"] = row[3]
             return call
         with self.server._lock:

@@ -4,7 +4,7 @@ import re
 import time
 import unittest
 
-from harness import CONFIG, ON_X, E2ETestCase, needs_x, only_wayland, wait_until
+from harness import CONFIG, ON_X, E2ETestCase, Eventually, needs_x, only_wayland, wait_until
 
 MONITOR_KEYS = ["name", "size", "position", "workArea", "scaleFactor"]
 
@@ -301,21 +301,24 @@ class WindowSetters(E2ETestCase):
         ok = {"ok": None}
         settle = ("delay", {"ms": 700}, ok)
         in_screen = lambda r: r["ok"]["width"] <= self.display.width and r["ok"]["height"] <= self.display.height
+        # The states are asked for in quick turns, as a page does; the checks wait for what the compositor
+        # applies in its own time.
         app, _ = self.check_rows([
             ("plugin:window|set_min_size", {"value": {"Logical": {"width": 4000, "height": 4000}}}, ok), settle,
-            ("plugin:window|maximize", None, ok), settle,
-            ("plugin:window|is_maximized", None, {"ok": True}),
+            ("plugin:window|maximize", None, ok),
+            # The state is known as the compositor's answer comes; the size at the next drawing.
+            Eventually("plugin:window|is_maximized", None, {"ok": True}), settle,
             ("plugin:window|inner_size", None, in_screen if not ON_X else lambda r: "ok" in r),
             ("plugin:window|unmaximize", None, ok),
-            ("plugin:window|set_fullscreen", {"value": True}, ok), settle,
-            ("plugin:window|is_fullscreen", None, {"ok": True}),
+            ("plugin:window|set_fullscreen", {"value": True}, ok),
+            Eventually("plugin:window|is_fullscreen", None, {"ok": True}),
             ("plugin:window|set_fullscreen", {"value": False}, ok),
             ("plugin:window|set_min_size", {"value": None}, ok),
             ("plugin:window|set_max_size", {"value": {"Logical": {"width": 800, "height": 600}}}, ok), settle,
-            ("plugin:window|maximize", None, ok), settle,
-            ("plugin:window|is_maximized", None, {"ok": True}),
-            ("plugin:window|unmaximize", None, ok), settle,
-            ("plugin:window|is_maximized", None, {"ok": False}),
+            ("plugin:window|maximize", None, ok),
+            Eventually("plugin:window|is_maximized", None, {"ok": True}),
+            ("plugin:window|unmaximize", None, ok),
+            Eventually("plugin:window|is_maximized", None, {"ok": False}),
         ], binary=CONFIG["bridge_app"])
         self.assertIsNone(app.proc.poll())
 
@@ -324,8 +327,8 @@ class WindowSetters(E2ETestCase):
         # goes out at once (with each queued behind the others, this one would wait for seconds).
         ok = {"ok": None}
         rows = [(f"plugin:window|{a}", None, ok) for _ in range(60) for a in ("maximize", "unmaximize")]
-        rows += [("plugin:window|maximize", None, ok), ("delay", {"ms": 1500}, ok),
-                 ("plugin:window|is_maximized", None, {"ok": True})]
+        # Queued one behind another, the last would go out after some six seconds.
+        rows += [("plugin:window|maximize", None, ok), Eventually("plugin:window|is_maximized", None, {"ok": True}, 3)]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         self.assertIsNone(app.proc.poll())
 
