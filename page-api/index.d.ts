@@ -1,5 +1,9 @@
 // Types of what a page shown by Quorvane's desktop app can call.
 
+export * from './types.js';
+/** A typed function for each command of the app: `commands.window.setTitle({ value: 'Hi' })`. */
+export * as commands from './commands.js';
+
 /** Options of a call: extra request headers (the scheme transport). */
 export interface InvokeOptions {
   headers?: Record<string, string> | Headers;
@@ -42,6 +46,35 @@ export interface Event<T> {
   id: number;
   payload: T;
 }
+
+/** The folders `commands.path.resolveDirectory` knows, by their codes. */
+export declare const BaseDirectory: {
+  readonly Audio: 1;
+  readonly Cache: 2;
+  readonly Config: 3;
+  readonly Data: 4;
+  readonly LocalData: 5;
+  readonly Document: 6;
+  readonly Download: 7;
+  readonly Picture: 8;
+  readonly Public: 9;
+  readonly Video: 10;
+  readonly Resource: 11;
+  readonly Temp: 12;
+  readonly AppConfig: 13;
+  readonly AppData: 14;
+  readonly AppLocalData: 15;
+  readonly AppCache: 16;
+  readonly AppLog: 17;
+  readonly Desktop: 18;
+  readonly Executable: 19;
+  readonly Font: 20;
+  readonly Home: 21;
+  readonly Runtime: 22;
+  readonly Template: 23;
+};
+/** A folder's code: `BaseDirectory.AppData`, … */
+export type BaseDirectory = (typeof BaseDirectory)[keyof typeof BaseDirectory];
 
 /** The app's built-in events. */
 export declare const BuiltinEvent: {

@@ -1,6 +1,9 @@
 // What a page shown by the desktop app can call: commands (invoke), channels that stream a command's
 // messages back, addresses of local files, and the event bus. A thin, typed layer over the bridge the
-// app puts into every page (window.__HALYX_INTERNALS__); see index.d.ts for the types.
+// app puts into every page (window.__HALYX_INTERNALS__); see index.d.ts for the types. `commands` holds a
+// typed function for each command of the app, made from the command tables (commands.js).
+
+export * as commands from './commands.js';
 
 function internals() {
   const i = window.__HALYX_INTERNALS__;
@@ -53,6 +56,33 @@ export class Channel {
 }
 
 /** The app's built-in events. */
+/** The folders `commands.path.resolveDirectory` knows, by their codes. */
+export const BaseDirectory = Object.freeze({
+  Audio: 1,
+  Cache: 2,
+  Config: 3,
+  Data: 4,
+  LocalData: 5,
+  Document: 6,
+  Download: 7,
+  Picture: 8,
+  Public: 9,
+  Video: 10,
+  Resource: 11,
+  Temp: 12,
+  AppConfig: 13,
+  AppData: 14,
+  AppLocalData: 15,
+  AppCache: 16,
+  AppLog: 17,
+  Desktop: 18,
+  Executable: 19,
+  Font: 20,
+  Home: 21,
+  Runtime: 22,
+  Template: 23,
+});
+
 export const BuiltinEvent = Object.freeze({
   Resize: 'halyx://resize',
   Move: 'halyx://move',

@@ -1,4 +1,6 @@
-"""Serves demo/ at the dev build's web address and runs the app against it (see run-demo.sh)."""
+"""Serves demo/ (with the page API under /page-api/) at the dev build's web address and runs the app
+against it (see run-demo.sh). Without a display: under Xvfb, where it moves the window about so that
+the tour's event log has something to show, then saves a screenshot."""
 import os
 import re
 import subprocess
@@ -43,7 +45,7 @@ def main():
     port = urllib.parse.urlsplit(address).port or 443
     cert_dir = os.path.join(BUILD, "test-certificate")
     server = DevServer(os.path.join(ROOT, "demo"), port, os.path.join(cert_dir, "cert.pem"),
-                       os.path.join(cert_dir, "key.pem")).start()
+                       os.path.join(cert_dir, "key.pem"), mounts={"page-api/": os.path.join(ROOT, "page-api")}).start()
     app_path = os.path.join(BUILD, "quorvane", "quorvane")
     print(f"demo: serving demo/ at {address}")
     try:
@@ -51,10 +53,25 @@ def main():
             return subprocess.call([app_path])  # on the user's desktop, X11 or Wayland
         with Display() as display:
             app = subprocess.Popen([app_path], env=display.env)
-            server.wait_report(timeout=60, predicate=lambda r: r.get("event") == "loaded")
+            loaded = server.wait_report(timeout=60, predicate=lambda r: r.get("event") == "loaded")
+            for step, error in (loaded.get("failed") or {}).items():
+                print(f"demo: the tour's {step} step failed: {error}")
             wid = display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)]).split()
+            if wid:
+                # A few moves, as a user's: the page logs each as the window reports it.
+                for x, y in ((180, 90), (140, 70), (160, 80)):
+                    display.x(["xdotool", "windowmove", "--sync", wid[0], str(x), str(y)])
+                    time.sleep(0.4)
+                time.sleep(1)
+                # A right-click in the page's menu card: the page pops up its context menu.
+                geometry = display.x(["xdotool", "getwindowgeometry", wid[0]])
+                x, y = (int(v) for v in re.search(r"Position: (-?\d+),(-?\d+)", geometry).groups())
+                display.x(["xdotool", "mousemove", str(x + 1040), str(y + 420), "click", "3"])
+                time.sleep(1)
             shot = os.path.join(BUILD, "quorvane-demo.png")
             wait_for_paint(display, wid[0] if wid else None, shot)
+            if wid:
+                display.x(["xdotool", "key", "Escape"])
             print(f"demo: no display here, so Quorvane ran under Xvfb; screenshot: {shot}")
             if wid:
                 display.x(["wmctrl", "-i", "-c", wid[0]])

@@ -1,6 +1,6 @@
 // Prints every command a page can call as JSON, read off the command tables themselves: for each, the
 // plugin, the command, its arguments (key, type as the page API names it, whether it may be left out),
-// the permission that allows it, and whether the product's access table admits it for the product's
+// what it answers on success and the error texts it may answer itself, the permission that allows it, and whether the product's access table admits it for the product's
 // own pages (local, in the main window). The command reference (docs/commands.md) is generated from
 // this output and checked against it, so it cannot drift from the tables.
 #include <algorithm>
@@ -40,6 +40,8 @@ int main() {
           {"command", spec.name},
           {"key", key},
           {"args", std::move(args)},
+          {"result", spec.result},
+          {"errors", bj::value_from(spec.errors)},
           {"readsOwnArguments", spec.raw},
           {"checked", halyx::bridge::checked_by_access_table(key, true, context.access_table)},
           {"permission", has_permission ? bj::value("core:" + plugin->name() + ":allow-" + hyphenated) : bj::value(nullptr)},

@@ -139,6 +139,26 @@ struct CommandSpec {
   // command reads its own and lists none.
   std::vector<ArgSpec> args;
   bool raw = false;
+  // What the page gets on success, as the page API names its type (the table declares it with the
+  // command: `command(...).returns("PhysicalSize")`).
+  std::string result;
+  // The texts the command itself may answer with, a <placeholder> standing for a part that varies.
+  // Those of reading arguments and reaching the main thread are shared by all commands and not listed.
+  std::vector<std::string> errors;
+
+  CommandSpec returns(std::string type) && {
+    result = std::move(type);
+    return std::move(*this);
+  }
+  CommandSpec fails_with(std::initializer_list<std::string_view> texts) && {
+    for (std::string_view t : texts) errors.emplace_back(t);
+    return std::move(*this);
+  }
+  template <class Texts>
+  CommandSpec fails_with(const Texts& texts) && {
+    for (std::string_view t : texts) errors.emplace_back(t);
+    return std::move(*this);
+  }
 };
 
 // The page API's type of a command argument, and whether the page may leave it out.
@@ -251,7 +271,7 @@ CommandSpec make_command(std::string name, std::array<std::string_view, N> keys,
                          call.app.spawn([call, run = std::move(run)]() mutable { run(call); });
                        }
                      },
-                     std::move(described)};
+                     std::move(described), false, {}, {}};
 }
 
 }  // namespace detail
@@ -272,7 +292,7 @@ CommandSpec command(std::string name, const std::string_view (&keys)[N], F body,
 
 // A command that owns its reply itself (it reads no arguments through the table).
 inline CommandSpec raw_command(std::string name, std::function<void(Call&)> run) {
-  return CommandSpec{std::move(name), std::move(run), {}, true};
+  return CommandSpec{std::move(name), std::move(run), {}, true, {}, {}};
 }
 
 // The commands of one plugin. A name declared twice is a hard error when the plugin is made.

@@ -52,5 +52,8 @@ class ResourceTable {
 
 // "The resource id {} is invalid."
 std::string invalid_resource_id(std::uint32_t id);
+// The forms of these texts as the command reference lists them.
+inline constexpr std::string_view kInvalidResourceId = "The resource id <rid> is invalid.";
+inline constexpr std::string_view kRandomSourceFailed = "the operating system's random source failed: <reason>";
 
 }  // namespace halyx

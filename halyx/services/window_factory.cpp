@@ -11,10 +11,6 @@
 
 namespace halyx {
 
-// These texts are fixed: pages match on them.
-constexpr std::string_view kInvalidLabelText =
-    "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
-constexpr std::string_view kDataUrlText = "data URLs are not supported without the `webview-data-url` feature.";
 
 Result<platform::Runtime*> WindowFactory::check(const config::WindowConfig& record, bool with_webview) const {
   platform::Runtime* runtime = main_.runtime();

@@ -1,6 +1,7 @@
 #pragma once
 // Creating windows from window records: the configured ones at launch, and later the window and web
 // view creation commands.
+#include <string_view>
 #include <vector>
 
 #include "halyx/bridge/scripts.hpp"
@@ -9,6 +10,20 @@
 #include "halyx/platform/platform.hpp"
 
 namespace halyx {
+
+// These texts are fixed: pages match on them.
+inline constexpr std::string_view kInvalidLabelText =
+    "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
+inline constexpr std::string_view kDataUrlText = "data URLs are not supported without the `webview-data-url` feature.";
+// What creating a window may answer, as the command reference lists it (<label> and <url> stand for
+// the options' own).
+inline constexpr std::string_view kWindowCreationErrors[] = {
+    kInvalidLabelText,
+    "a window with label `<label>` already exists",
+    "a webview with label `<label>` already exists",
+    "invalid application path `<url>`: <reason>",
+    kDataUrlText,
+};
 
 class EventBus;
 class MainThread;

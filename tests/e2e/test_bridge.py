@@ -1,5 +1,8 @@
 """The page bridge end to end: bootstrap scripts, both transports, channels, the access check,
 routing and the content scheme, observed from pages served over https."""
+import json
+import re
+import subprocess
 import unittest
 
 from harness import CONFIG, E2ETestCase
@@ -260,6 +263,31 @@ class PageApi(E2ETestCase):
         self.assertTrue(r["resized"])
         self.assertEqual((r["channel"], r["sizes"]), (None, [10, 20000, 30, 70000, 5]))
         self.assertEqual(r["src"], "asset://localhost/%2Ftmp%2Fa%20b.png")
+        # The typed command functions call the commands they are named for.
+        typed = r["typed"]
+        self.assertEqual(typed["join"], {"ok": "a/b"})
+        self.assertEqual(typed["innerSize"]["ok"], {"width": 1200, "height": 800})
+        self.assertEqual(typed["isMaximized"], {"ok": False})
+        self.assertEqual(set(typed["monitor"]["ok"]), {"name", "size", "position", "workArea", "scaleFactor"})
+        self.assertEqual(typed["webviews"], {"ok": [{"window_label": "main", "label": "main"}]})
+        self.assertEqual([type(v) for v in typed["menu"]["ok"]], [int, str])
+
+    @unittest.skipUnless(CONFIG.get("command_dump"), "this build has no command dump")
+    def test_failures_answer_the_texts_the_command_tables_declare(self):
+        # What pages match on: each text a failing command answered is one its table declares (a
+        # <placeholder> stands for any part), and so one the command reference lists.
+        self.serve_root("page_api.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        failures = self.report("page-api")["results"]["failures"]
+        dump = json.loads(subprocess.run([CONFIG["command_dump"]], check=True, capture_output=True, text=True).stdout)
+        declared = {f"{c['plugin']}|{c['command']}": c["errors"] for c in dump["commands"]}
+        as_pattern = lambda form: re.compile("".join(".+" if part.startswith("<") else re.escape(part)
+                                                     for part in re.split(r"(<[^>]+>)", form)) + r"\Z", re.S)
+        for key, outcome in failures.items():
+            with self.subTest(command=key):
+                self.assertIn("err", outcome)
+                self.assertTrue(any(as_pattern(form).match(outcome["err"]) for form in declared[key]),
+                                f"{outcome['err']!r} is not among {declared[key]}")
 
 
 if __name__ == "__main__":

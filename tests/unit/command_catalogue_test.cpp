@@ -99,3 +99,36 @@ TEST(CommandCatalogue, ArgumentsAreDescribedFromTheBodiesParameters) {
     for (const auto& a : spec->args) EXPECT_FALSE(a.key.empty() || a.type.empty()) << key;
   }
 }
+
+// Every command declares what it answers; getters made by the tables' helpers take the type of the
+// field they read.
+TEST(CommandCatalogue, ResultsAndErrorTextsAreDeclared) {
+  std::map<std::string, const halyx::CommandSpec*> specs;
+  const auto plugins = halyx::builtin_plugins();
+  for (const auto& plugin : plugins) {
+    for (const auto& spec : plugin->commands().specs()) {
+      specs[plugin->name() + "|" + spec.name] = &spec;
+      EXPECT_FALSE(spec.result.empty()) << plugin->name() << "|" << spec.name << " declares no result";
+      for (const auto& e : spec.errors) EXPECT_FALSE(e.empty()) << spec.name;
+    }
+  }
+  const std::vector<std::pair<std::string, std::string>> results = {
+      {"window|inner_size", "PhysicalSize"}, {"window|outer_position", "PhysicalPosition"},
+      {"window|is_fullscreen", "boolean"},   {"window|scale_factor", "number"},
+      {"window|title", "string"},            {"window|set_title", "null"},
+      {"window|current_monitor", "Monitor | null"},
+  };
+  for (const auto& [key, type] : results) {
+    ASSERT_TRUE(specs.count(key)) << key;
+    EXPECT_EQ(specs[key]->result, type) << key;
+  }
+  const auto declares = [&](const std::string& key, const std::string& text) {
+    const auto& e = specs.at(key)->errors;
+    return std::find(e.begin(), e.end(), text) != e.end();
+  };
+  EXPECT_TRUE(declares("window|set_title", "window not found"));
+  EXPECT_TRUE(declares("window|create", "a window with label `<label>` already exists"));
+  EXPECT_TRUE(declares("webview|create_webview_window", "a webview with label `<label>` already exists"));
+  EXPECT_TRUE(declares("menu|remove", "menu error: This menu item is not a child of this `Menu` or `Submenu`"));
+  EXPECT_TRUE(declares("resources|close", "The resource id <rid> is invalid."));
+}

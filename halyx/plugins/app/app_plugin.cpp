@@ -55,33 +55,43 @@ std::unique_ptr<Plugin> make_app_plugin() {
       "app",
       CommandTable({
           command("name", [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.name); },
-                  RunOn::Caller),
+                  RunOn::Caller)
+              .returns("string"),
           command("version",
                   [](const Call& c) -> Outcome { return bj::value(c.app.context().package_info.version.to_string()); },
-                  RunOn::Caller),
+                  RunOn::Caller)
+              .returns("string"),
           command("identifier", [](const Call& c) -> Outcome { return bj::value(c.app.config().identity.identifier); },
-                  RunOn::Caller),
-          command("halyx_version", [](const Call&) -> Outcome { return bj::value(HALYX_VERSION); }, RunOn::Caller),
-          command("bundle_type", [](const Call&) -> Outcome { return bj::value(bundle_type()); }, RunOn::Caller),
-          command("supports_multiple_windows", [](const Call&) -> Outcome { return bj::value(true); }, RunOn::Caller),
+                  RunOn::Caller)
+              .returns("string"),
+          command("halyx_version", [](const Call&) -> Outcome { return bj::value(HALYX_VERSION); }, RunOn::Caller)
+              .returns("string"),
+          command("bundle_type", [](const Call&) -> Outcome { return bj::value(bundle_type()); }, RunOn::Caller)
+              .returns("BundleType"),
+          command("supports_multiple_windows", [](const Call&) -> Outcome { return bj::value(true); }, RunOn::Caller)
+              .returns("boolean"),
           // These wait until the main thread has applied them.
           command("app_show",
                   [](const Call& call) -> Outcome {
                     return outcome(call.app.main().run([](platform::Runtime& rt) { rt.set_application_visible(true); }));
-                  }),
+                  })
+              .returns("null"),
           command("app_hide",
                   [](const Call& call) -> Outcome {
                     return outcome(call.app.main().run([](platform::Runtime& rt) { rt.set_application_visible(false); }));
-                  }),
+                  })
+              .returns("null"),
           command("set_app_theme", {"theme"},
                   [](const Call& call, std::optional<ThemeArg> theme) -> Outcome {
                     const auto chosen = theme ? std::optional<config::Theme>(theme->theme) : std::nullopt;
                     return outcome(call.app.main().run([chosen](platform::Runtime& rt) { rt.set_application_theme(chosen); }));
-                  }),
+                  })
+              .returns("null"),
           command("set_dock_visibility", {"visible"},
                   [](const Call& call, bool visible) -> Outcome {
                     return outcome(call.app.main().run([visible](platform::Runtime& rt) { rt.set_dock_visible(visible); }));
-                  }),
+                  })
+              .returns("null"),
           command("default_window_icon",
                   [](const Call& call) -> Outcome {
                     const config::Image& icon = call.app.context().default_window_icon;
@@ -90,7 +100,9 @@ std::unique_ptr<Plugin> make_app_plugin() {
                     auto rid = webview_resources(call)->add(std::make_shared<ImageResource>(icon));
                     if (!rid) return error_text(rid.error());
                     return bj::value(*rid);
-                  }),
+                  })
+              .returns("number | null")
+              .fails_with({kRandomSourceFailed}),
           command("fetch_data_store_identifiers",
                   [](const Call& call) -> Outcome {
                     auto ids = call.app.main().run([](platform::Runtime& rt) { return rt.data_store_identifiers(); });
@@ -102,7 +114,8 @@ std::unique_ptr<Plugin> make_app_plugin() {
                       out.push_back(std::move(bytes));
                     }
                     return bj::value(std::move(out));
-                  }),
+                  })
+              .returns("DataStoreId[]"),
           command("remove_data_store", {"uuid"},
                   [](const Call& call, std::array<std::uint8_t, 16> uuid) -> Outcome {
                     // Waits for the system to finish before answering.
@@ -113,7 +126,8 @@ std::unique_ptr<Plugin> make_app_plugin() {
                     });
                     if (!queued) return error_text(queued.error());
                     return outcome(future.get());
-                  }),
+                  })
+              .returns("null"),
       }));
 }
 

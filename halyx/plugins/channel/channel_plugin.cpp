@@ -23,7 +23,9 @@ std::unique_ptr<Plugin> channel_plugin() {
     } else {
       call.reply->resolve(bridge::Reply::ok_bytes(std::get<std::vector<std::uint8_t>>(std::move(*body))));
     }
-  })});
+  })
+                              .returns("unknown")
+                              .fails_with({"missing channel id header", "data not found"})});
   return std::make_unique<Plugin>(std::string(bridge::kChannelPluginName), std::move(commands));
 }
 

@@ -27,6 +27,9 @@ struct json::Decoder<EventName> {
 
 namespace {
 
+constexpr std::string_view kEventUndelivered =
+    "the event loop has stopped: could not deliver `<event>` to web view `<label>`";
+
 std::string payload_text(const std::optional<boost::json::value>& payload) {
   return payload ? boost::json::serialize(*payload) : "null";
 }
@@ -59,22 +62,29 @@ class EventPlugin final : public Plugin {
                 return error_text("the page of web view `" + call.webview_label + "` has changed");
               }
               return boost::json::value(id);
-            }),
+            })
+            .returns("number")
+            .fails_with({"the web view `<label>` is gone", "the page of web view `<label>` has changed"}),
         command("unlisten", {"event", "eventId"},
                                           [](const Call& call, EventName event, std::uint32_t id) -> Outcome {
                                             call.app.events().forget(event.text, id);
                                             return boost::json::value(nullptr);
-                                          }),
+                                          })
+            .returns("null"),
         command(
             "emit", {"event", "payload"},
             [](const Call& call, EventName event, std::optional<boost::json::value> payload) -> Outcome {
               return outcome(call.app.events().emit_all(event.text, payload_text(payload)));
-            }),
+            })
+            .returns("null")
+            .fails_with({kEventUndelivered}),
         command(
             "emit_to", {"target", "event", "payload"},
             [](const Call& call, EventTarget target, EventName event, std::optional<boost::json::value> payload) -> Outcome {
               return outcome(call.app.events().emit_to(target, event.text, payload_text(payload)));
-            }),
+            })
+            .returns("null")
+            .fails_with({kEventUndelivered}),
     });
   }
 };

@@ -33,6 +33,22 @@ Result<config::Image> to_image(const ImageValue& value, const ResourceTable& tab
 // The checks an image passes before it becomes a window or menu icon.
 Status validate_icon(const config::Image& image);
 
+// What reading an image value may answer, and checking it as an icon besides, as the command reference
+// lists them.
+inline constexpr std::string_view kImageReadErrors[] = {
+    "expected RGBA image data, found a file path",
+    "expected RGBA image data, found raw bytes",
+    kInvalidResourceId,
+};
+inline constexpr std::string_view kIconErrors[] = {
+    "The length of the `rgba` argument (<length>) isn't divisible by 4, making it impossible to interpret as 32bpp "
+    "RGBA pixels.",
+    "The specified dimensions (<width>x<height>) must be greater than zero.",
+    "The specified dimensions multiplication has overflowed (<width>x<height>).",
+    "The specified dimensions (<width>x<height>) don't match the number of pixels supplied by the `rgba` argument "
+    "(<pixels>). For those dimensions, the expected pixel count is <expected>.",
+};
+
 }  // namespace halyx
 
 template <>

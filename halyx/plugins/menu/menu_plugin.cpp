@@ -13,6 +13,17 @@
 namespace halyx {
 namespace bj = boost::json;
 
+// The options of `new`, read by the kind being made.
+struct NewOptions {
+  bj::value value;
+};
+
+template <>
+struct json::Decoder<NewOptions> {
+  static constexpr std::string_view page_type = "NewMenuItemOptions";
+  static Result<NewOptions> decode(const bj::value& v) { return NewOptions{v}; }
+};
+
 namespace {
 
 using menu::ItemKind;
@@ -260,20 +271,42 @@ constexpr std::initializer_list<ItemKind> kTitled = {ItemKind::MenuItem, ItemKin
 constexpr std::initializer_list<ItemKind> kEnablable = {ItemKind::MenuItem, ItemKind::Submenu, ItemKind::Check,
                                                         ItemKind::Icon};
 
+// What the commands may answer, as the command reference lists it.
+constexpr std::string_view kAcceleratorError = "menu error: <what is wrong with the accelerator>";
+constexpr std::string_view kAddingErrors[] = {
+    "a menu cannot be an item of another menu",
+    "a menu cannot be an item of itself",
+    "menus nest at most 32 levels deep",
+    kAcceleratorError,
+};
+static_assert(MenuObject::kMaxDepth == 32, "the reference's text names the nesting bound");
+constexpr std::string_view kNewErrors[] = {
+    "a predefined menu item needs its `item`",
+    "an icon menu item needs its `icon`",
+    "data did not match any predefined menu item: a predefined item name, or {\"About\": record or null}",
+};
+
 CommandTable menu_commands() {
   using Rid = std::uint32_t;
   return CommandTable({
       command("new", {"kind", "options", "handler"},
-              [](const Call& call, ItemKind kind, std::optional<bj::value> options, ChannelArg handler) -> Outcome {
-                auto object = make_new(call, kind, options ? *options : bj::value(nullptr));
+              [](const Call& call, ItemKind kind, std::optional<NewOptions> options, ChannelArg handler) -> Outcome {
+                auto object = make_new(call, kind, options ? options->value : bj::value(nullptr));
                 if (!object) return error_text(object.error());
                 call.app.menu_channels().set((*object)->id(), handler);
                 return outcome(reference(call, *object, false));
-              }),
+              })
+          .returns("MenuRef")
+          .fails_with(kNewErrors)
+          .fails_with(kAddingErrors)
+          .fails_with(kImageReadErrors)
+          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("create_default", [](const Call& call) -> Outcome {
         const auto& package = call.app.context().package_info;
         return outcome(reference(call, menu::default_menu_objects(package.name, package.version.to_string()), false));
-      }),
+      })
+          .returns("MenuRef")
+          .fails_with({kRandomSourceFailed}),
       command("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto object = lookup(call, rid, kind);
         if (!object) return error_text(object.error());
@@ -284,33 +317,49 @@ CommandTable menu_commands() {
           out.push_back(std::move(*r));
         }
         return bj::value(std::move(out));
-      }),
+      })
+          .returns("MenuItemRef[]")
+          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("get", {"rid", "kind", "id"}, [](const Call& call, Rid rid, ItemKind kind, std::string id) -> Outcome {
         auto object = lookup(call, rid, kind);
         if (!object) return error_text(object.error());
         auto child = (*object)->child(id);
         if (!child) return bj::value(nullptr);
         return outcome(reference(call, child, true));
-      }),
+      })
+          .returns("MenuItemRef | null")
+          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("append", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
                 return changed(call, outcome(add_items(call, *menu, items, std::nullopt, false)));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
+          .fails_with(kAddingErrors)
+          .fails_with(kImageReadErrors),
       command("prepend", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
                 return changed(call, outcome(add_items(call, *menu, items, std::nullopt, true)));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
+          .fails_with(kAddingErrors)
+          .fails_with(kImageReadErrors),
       command("insert", {"rid", "kind", "items", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
                  std::uint64_t position) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
                 return changed(call, outcome(add_items(call, *menu, items, static_cast<std::size_t>(position), false)));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
+          .fails_with(kAddingErrors)
+          .fails_with(kImageReadErrors),
       command("remove", {"rid", "kind", "item"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<bj::value> item) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -321,7 +370,10 @@ CommandTable menu_commands() {
                 auto target = lookup(call, r->rid, r->kind);
                 if (!target) return error_text(target.error());
                 return changed(call, outcome((*menu)->remove(*target)));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId, menu::kNotAChild,
+                       "invalid args `item` for command `remove`: expected an item reference"}),
       command("remove_at", {"rid", "kind", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::uint64_t position) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -329,29 +381,39 @@ CommandTable menu_commands() {
                 auto removed = (*menu)->remove_at(static_cast<std::size_t>(position));
                 if (!removed) return bj::value(nullptr);
                 return changed(call, outcome(reference(call, removed, true)));
-              }),
+              })
+          .returns("MenuItemRef | null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId, kRandomSourceFailed}),
       command("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
         if (!item) return error_text(item.error());
         return bj::value((*item)->text());
-      }),
+      })
+          .returns("string")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
       command("set_text", {"rid", "kind", "text"}, [](const Call& call, Rid rid, ItemKind kind, std::string text) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
         if (!item) return error_text(item.error());
         (*item)->set_text(std::move(text));
         return changed(call, bj::value(nullptr));
-      }),
+      })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
       command("is_enabled", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kEnablable);
         if (!item) return error_text(item.error());
         return bj::value((*item)->enabled());
-      }),
+      })
+          .returns("boolean")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
       command("set_enabled", {"rid", "kind", "enabled"}, [](const Call& call, Rid rid, ItemKind kind, bool on) -> Outcome {
         auto item = item_of(call, rid, kind, kEnablable);
         if (!item) return error_text(item.error());
         (*item)->set_enabled(on);
         return changed(call, bj::value(nullptr));
-      }),
+      })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
       command("set_accelerator", {"rid", "kind", "accelerator"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> accelerator) -> Outcome {
                 auto item = item_of(call, rid, kind, {ItemKind::MenuItem, ItemKind::Check, ItemKind::Icon});
@@ -359,7 +421,9 @@ CommandTable menu_commands() {
                 if (auto st = check_accelerator(accelerator); !st) return error_text(st.error());
                 (*item)->set_accelerator(std::move(accelerator));
                 return changed(call, bj::value(nullptr));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId, kAcceleratorError}),
       command("set_icon", {"rid", "kind", "icon"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<menu::MenuIcon> icon) -> Outcome {
                 auto item = item_of(call, rid, kind, {ItemKind::Submenu, ItemKind::Icon});
@@ -372,18 +436,25 @@ CommandTable menu_commands() {
                 if (!shown) return error_text(shown.error());
                 (*item)->set_icon(std::move(*shown));
                 return changed(call, bj::value(nullptr));
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind})
+          .fails_with(kImageReadErrors),
       command("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
         return bj::value((*item)->checked());
-      }),
+      })
+          .returns("boolean")
+          .fails_with({kInvalidResourceId}),
       command("set_checked", {"rid", "checked"}, [](const Call& call, Rid rid, bool on) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
         (*item)->set_checked(on);
         return changed(call, bj::value(nullptr));
-      }),
+      })
+          .returns("null")
+          .fails_with({kInvalidResourceId}),
       command("popup", {"rid", "kind", "window", "at"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> window,
                  std::optional<platform::PositionValue> at) -> Outcome {
@@ -396,7 +467,9 @@ CommandTable menu_commands() {
                 });
                 if (!shown) return error_text(shown.error());
                 return bj::value(nullptr);
-              }),
+              })
+          .returns("null")
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
       command("set_as_app_menu", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto menu = top_menu(call, rid);
         if (!menu) return error_text(menu.error());
@@ -404,7 +477,9 @@ CommandTable menu_commands() {
         auto previous = menus.set_app_menu(*menu);
         if (auto st = call.app.main().run([&](platform::Runtime& rt) { menus.apply(rt); }); !st) return error_text(st.error());
         return replaced(call, previous);
-      }),
+      })
+          .returns("MenuRef | null")
+          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("set_as_window_menu", {"rid", "window"},
               [](const Call& call, Rid rid, std::optional<std::string> window) -> Outcome {
                 auto menu = top_menu(call, rid);
@@ -421,20 +496,26 @@ CommandTable menu_commands() {
                 });
                 if (!previous) return error_text(previous.error());
                 return replaced(call, *previous);
-              }),
+              })
+          .returns("MenuRef | null")
+          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("set_as_windows_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto submenu = lookup(call, rid, ItemKind::Submenu);
         if (!submenu) return error_text(submenu.error());
         call.app.menus().set_window_list_menu(*submenu);
         return changed(call, bj::value(nullptr));
-      }),
+      })
+          .returns("null")
+          .fails_with({kInvalidResourceId}),
       command("set_as_help_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto submenu = lookup(call, rid, ItemKind::Submenu);
         if (!submenu) return error_text(submenu.error());
         // The system's help search lives in this menu on macOS; elsewhere it is only recorded.
         call.app.menus().set_help_menu(*submenu);
         return changed(call, bj::value(nullptr));
-      }),
+      })
+          .returns("null")
+          .fails_with({kInvalidResourceId}),
   });
 }
 

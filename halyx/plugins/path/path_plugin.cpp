@@ -62,7 +62,9 @@ class PathPlugin final : public Plugin {
             [self](const Call&, paths::Directory directory, std::optional<std::string> path) -> Outcome {
               return outcome(paths::resolve_directory(directory, path, platform::profile(), self->env_));
             },
-            RunOn::Caller),
+            RunOn::Caller)
+            .returns("string")
+            .fails_with({"unknown path"}),
         command(
             "resolve", {"paths"},
             [](const Call&, std::vector<std::string> pieces) -> Outcome {
@@ -75,31 +77,42 @@ class PathPlugin final : public Plugin {
               }
               cwd.resize(std::strlen(cwd.c_str()));
               return boost::json::value(paths::resolve(cwd, pieces));
-            }),
+            })
+            .returns("string")
+            .fails_with({"failed to read current dir: <reason>"}),
         command("normalize", {"path"},
                              [](const Call&, std::string p) -> Outcome { return boost::json::value(paths::normalize(p)); },
-                             RunOn::Caller),
+                             RunOn::Caller)
+            .returns("string"),
         command("join", {"paths"},
                                           [](const Call&, std::vector<std::string> p) -> Outcome {
                                             return boost::json::value(paths::join(p));
-                                          }),
+                                          })
+            .returns("string"),
         command("dirname", {"path"},
                              [](const Call&, std::string p) -> Outcome { return outcome(paths::dirname(p)); },
-                             RunOn::Caller),
+                             RunOn::Caller)
+            .returns("string")
+            .fails_with({"path does not have a parent"}),
         command("extname", {"path"},
                              [](const Call&, std::string p) -> Outcome { return outcome(paths::extname(p)); },
-                             RunOn::Caller),
+                             RunOn::Caller)
+            .returns("string")
+            .fails_with({"path does not have an extension"}),
         command(
             "basename", {"path", "ext"},
             [](const Call&, std::string p, std::optional<std::string> ext) -> Outcome {
               return outcome(paths::basename(p, ext ? &*ext : nullptr));
             },
-            RunOn::Caller),
+            RunOn::Caller)
+            .returns("string")
+            .fails_with({"path does not have a basename"}),
         command("is_absolute", {"path"},
                              [](const Call&, std::string p) -> Outcome {
                                return boost::json::value(paths::is_absolute(p));
                              },
-                             RunOn::Caller),
+                             RunOn::Caller)
+            .returns("boolean"),
     });
   }
 

@@ -18,7 +18,9 @@ std::unique_ptr<Plugin> make_resources_plugin() {
             if (call.app.app_resources().remove(rid)) return boost::json::value(nullptr);
             return error_text(invalid_resource_id(rid));
           },
-          RunOn::Caller)}));
+          RunOn::Caller)
+          .returns("null")
+          .fails_with({kInvalidResourceId})}));
 }
 
 }  // namespace halyx

@@ -39,7 +39,9 @@ CommandSpec setter(std::string name, Apply apply) {
                    return outcome(call.app.main().queue([apply, w = *webview, v = std::move(value)](platform::Runtime& rt) {
                      apply(rt, w, v);
                    }));
-                 });
+                 })
+      .returns("null")
+      .fails_with({kWebviewNotFound});
 }
 
 // An action on the web view: queued, answered with null once queued.
@@ -48,7 +50,9 @@ CommandSpec action(std::string name, platform::WebviewAction what) {
     auto webview = target_webview(call, label);
     if (!webview) return error_text(webview.error());
     return outcome(call.app.main().queue([what, w = *webview](platform::Runtime& rt) { rt.webview_action(w, what); }));
-  });
+  })
+      .returns("null")
+      .fails_with({kWebviewNotFound});
 }
 
 class WebviewPlugin final : public Plugin {
@@ -73,19 +77,24 @@ class WebviewPlugin final : public Plugin {
                     out.push_back(std::move(o));
                   }
                   return bj::value(std::move(out));
-                }),
+                })
+            .returns("WebviewInfo[]"),
         command("webview_position", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
                   auto b = bounds_of(call, label);
                   if (!b) return error_text(b.error());
                   return bj::value{{"x", b->position.x}, {"y", b->position.y}};
-                }),
+                })
+            .returns("PhysicalPosition")
+            .fails_with({kWebviewNotFound}),
         command("webview_size", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
                   auto b = bounds_of(call, label);
                   if (!b) return error_text(b.error());
                   return bj::value{{"width", b->size.width}, {"height", b->size.height}};
-                }),
+                })
+            .returns("PhysicalSize")
+            .fails_with({kWebviewNotFound}),
         setter<double>("set_webview_zoom",
                        [](platform::Runtime& rt, const std::string& w, double zoom) { rt.set_webview_zoom(w, zoom); }),
         setter<platform::PositionValue>(
@@ -119,7 +128,9 @@ class WebviewPlugin final : public Plugin {
                   return outcome(call.app.main().queue([w = *webview](platform::Runtime& rt) {
                     rt.webview_action(w, platform::WebviewAction::Close);
                   }));
-                }),
+                })
+            .returns("null")
+            .fails_with({kWebviewNotFound}),
         // Only between windows that are not web view windows; a label that names no window moves nothing.
         command("reparent", {"label", "window"},
                 [](const Call& call, std::optional<std::string> label, std::string window) -> Outcome {
@@ -132,16 +143,22 @@ class WebviewPlugin final : public Plugin {
                   }
                   return outcome(call.app.main().queue(
                       [w = *webview, window](platform::Runtime& rt) { rt.reparent_webview(w, window); }));
-                }),
+                })
+            .returns("null")
+            .fails_with({kWebviewNotFound, kReparentText}),
         // A window with its web view, exactly as a configured window is opened.
         command("create_webview_window", {"options"},
                 [](const Call& call, config::WindowConfig options) -> Outcome {
                   return outcome(call.app.main().run(
                       [&](platform::Runtime&) { return call.app.window_factory().create(options); }));
-                }),
+                })
+            .returns("null")
+            .fails_with(kWindowCreationErrors),
         // Reads no arguments and creates nothing.
         raw_command("create_webview",
-                    [](Call& call) { call.reply->resolve(bridge::Reply::err_text(kCreateWebviewText)); }),
+                    [](Call& call) { call.reply->resolve(bridge::Reply::err_text(kCreateWebviewText)); })
+            .returns("null")
+            .fails_with({kCreateWebviewText}),
     });
   }
 };

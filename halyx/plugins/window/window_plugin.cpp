@@ -54,14 +54,36 @@ Result<WindowState> state_of(const Call& call, const std::optional<std::string>&
   return call.app.main().run([&](platform::Runtime& rt) { return rt.window_state(*window); });
 }
 
+bj::value answer_value(const platform::PhysicalSize& s) { return physical_size(s); }
+bj::value answer_value(const platform::PhysicalPosition& p) { return physical_position(p); }
+template <class T>
+bj::value answer_value(const T& v) {
+  return bj::value(v);
+}
+
+// The page API's name of a getter's answer.
+template <class T>
+std::string answer_type() {
+  if constexpr (std::is_same_v<T, bool>) return "boolean";
+  else if constexpr (std::is_arithmetic_v<T>) return "number";
+  else if constexpr (std::is_same_v<T, std::string>) return "string";
+  else if constexpr (std::is_same_v<T, platform::PhysicalSize>) return "PhysicalSize";
+  else if constexpr (std::is_same_v<T, platform::PhysicalPosition>) return "PhysicalPosition";
+  else static_assert(sizeof(T) == 0, "a getter's answer needs its page type");
+}
+
 // A getter that answers one field of the window's state.
 template <class Field>
 CommandSpec state_getter(std::string name, Field field) {
-  return command(std::move(name), {"label"}, [field](const Call& call, std::optional<std::string> label) -> Outcome {
-    auto state = state_of(call, label);
-    if (!state) return error_text(state.error());
-    return bj::value(field(*state));
-  });
+  using T = std::decay_t<std::invoke_result_t<Field&, const WindowState&>>;
+  return command(std::move(name), {"label"},
+                 [field](const Call& call, std::optional<std::string> label) -> Outcome {
+                   auto state = state_of(call, label);
+                   if (!state) return error_text(state.error());
+                   return answer_value(field(*state));
+                 })
+      .returns(answer_type<T>())
+      .fails_with({kWindowNotFound});
 }
 
 // A getter of a display.
@@ -73,7 +95,9 @@ CommandSpec monitor_getter(std::string name, Query query) {
     auto answer = call.app.main().run([&](platform::Runtime& rt) { return MonitorAnswer{query(rt, *window)}; });
     if (!answer) return error_text(answer.error());
     return monitor_record(answer->monitor);
-  });
+  })
+      .returns("Monitor | null")
+      .fails_with({kWindowNotFound});
 }
 
 // A setter: reads `label` then `value`, queues the change on the main thread and answers null once
@@ -87,7 +111,9 @@ CommandSpec setter(std::string name, Apply apply) {
                    return outcome(call.app.main().queue([apply, w = *window, v = std::move(value)](platform::Runtime& rt) {
                      apply(rt, w, v);
                    }));
-                 });
+                 })
+      .returns("null")
+      .fails_with({kWindowNotFound});
 }
 
 CommandSpec flag_setter(std::string name, platform::WindowFlag flag) {
@@ -101,7 +127,9 @@ CommandSpec checked_only(std::string name) {
   return command(std::move(name), {"label", "value"}, [](const Call& call, std::optional<std::string> label, T) -> Outcome {
     if (auto window = target_window(call, label); !window) return error_text(window.error());
     return bj::value(nullptr);
-  });
+  })
+      .returns("null")
+      .fails_with({kWindowNotFound});
 }
 
 // An action on the window: queued, answered with null once queued.
@@ -110,7 +138,9 @@ CommandSpec action(std::string name, platform::WindowAction what) {
     auto window = target_window(call, label);
     if (!window) return error_text(window.error());
     return outcome(call.app.main().queue([what, w = *window](platform::Runtime& rt) { rt.window_action(w, what); }));
-  });
+  })
+      .returns("null")
+      .fails_with({kWindowNotFound});
 }
 
 class WindowPlugin final : public Plugin {
@@ -128,10 +158,10 @@ class WindowPlugin final : public Plugin {
     using S = const WindowState&;
     return CommandTable({
         state_getter("scale_factor", [](S s) { return s.scale_factor; }),
-        state_getter("inner_position", [](S s) { return physical_position(s.inner_position); }),
-        state_getter("outer_position", [](S s) { return physical_position(s.outer_position); }),
-        state_getter("inner_size", [](S s) { return physical_size(s.inner_size); }),
-        state_getter("outer_size", [](S s) { return physical_size(s.outer_size); }),
+        state_getter("inner_position", [](S s) { return s.inner_position; }),
+        state_getter("outer_position", [](S s) { return s.outer_position; }),
+        state_getter("inner_size", [](S s) { return s.inner_size; }),
+        state_getter("outer_size", [](S s) { return s.outer_size; }),
         state_getter("is_fullscreen", [](S s) { return s.fullscreen; }),
         state_getter("is_minimized", [](S s) { return s.minimized; }),
         state_getter("is_maximized", [](S s) { return s.maximized; }),
@@ -155,7 +185,9 @@ class WindowPlugin final : public Plugin {
                       call.app.main().run([&](platform::Runtime& rt) { return MonitorAnswer{rt.monitor_at(x, y)}; });
                   if (!answer) return error_text(answer.error());
                   return monitor_record(answer->monitor);
-                }),
+                })
+            .returns("Monitor | null")
+            .fails_with({kWindowNotFound}),
         command("available_monitors", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
                   if (auto window = target_window(call, label); !window) return error_text(window.error());
@@ -164,23 +196,30 @@ class WindowPlugin final : public Plugin {
                   bj::array out;
                   for (const auto& m : *monitors) out.push_back(monitor_record(m));
                   return bj::value(std::move(out));
-                }),
+                })
+            .returns("Monitor[]")
+            .fails_with({kWindowNotFound}),
         command("cursor_position", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
                   if (auto window = target_window(call, label); !window) return error_text(window.error());
                   auto at = call.app.main().run([](platform::Runtime& rt) { return rt.cursor_position(); });
                   if (!at) return error_text(at.error());
                   return bj::value{{"x", at->first}, {"y", at->second}};
-                }),
+                })
+            .returns("PhysicalPosition")
+            .fails_with({kWindowNotFound}),
         command("get_all_windows",
-                [](const Call& call) -> Outcome { return bj::value_from(call.app.windows().labels()); }),
+                [](const Call& call) -> Outcome { return bj::value_from(call.app.windows().labels()); })
+            .returns("string[]"),
         // A window without a web view, built from a window record as a configured window is.
         command("create", {"options"},
                 [](const Call& call, config::WindowConfig options) -> Outcome {
                   return outcome(call.app.main().run([&](platform::Runtime&) {
                     return call.app.window_factory().create_window_only(options);
                   }));
-                }),
+                })
+            .returns("null")
+            .fails_with(kWindowCreationErrors),
         setter<std::string>("set_title", [](platform::Runtime& rt, const std::string& w, const std::string& title) {
           rt.set_window_title(w, title);
         }),
@@ -240,7 +279,11 @@ class WindowPlugin final : public Plugin {
                   if (auto valid = validate_icon(*image); !valid) return error_text(valid.error());
                   return outcome(call.app.main().queue(
                       [w = *window, icon = std::move(*image)](platform::Runtime& rt) { rt.set_window_icon(w, icon); }));
-                }),
+                })
+            .returns("null")
+            .fails_with({kWindowNotFound})
+            .fails_with(kImageReadErrors)
+            .fails_with(kIconErrors),
         setter<window_values::CursorIcon>(
             "set_cursor_icon", [](platform::Runtime& rt, const std::string& w, const window_values::CursorIcon& icon) {
               rt.set_window_cursor(w, icon.css_name);
@@ -285,7 +328,9 @@ class WindowPlugin final : public Plugin {
                   if (!window) return error_text(window.error());
                   return outcome(call.app.main().queue(
                       [w = *window](platform::Runtime& rt) { rt.begin_window_drag(w, std::nullopt); }));
-                }),
+                })
+            .returns("null")
+            .fails_with({kWindowNotFound}),
         action("close", platform::WindowAction::Close),
         action("destroy", platform::WindowAction::Destroy),
         // Asks whether the window is maximised (one request), then queues the opposite.
@@ -298,7 +343,9 @@ class WindowPlugin final : public Plugin {
                   return outcome(call.app.main().queue([w = *window, maximize = !state->maximized](platform::Runtime& rt) {
                     rt.set_window_maximized(w, maximize);
                   }));
-                }),
+                })
+            .returns("null")
+            .fails_with({kWindowNotFound}),
         // The double-click action of drag regions: three separate questions, then at most one change.
         command("internal_toggle_maximize", {"label"},
                 [](const Call& call, std::optional<std::string> label) -> Outcome {
@@ -321,7 +368,9 @@ class WindowPlugin final : public Plugin {
                   if (!maximizable) return error_text(maximizable.error());
                   if (maximizable->maximizable) return maximize(true);
                   return bj::value(nullptr);
-                }),
+                })
+            .returns("null")
+            .fails_with({kWindowNotFound}),
     });
   }
 };
