@@ -55,7 +55,6 @@ export class Channel {
   }
 }
 
-/** The app's built-in events. */
 /** The folders `commands.path.resolveDirectory` knows, by their codes. */
 export const BaseDirectory = Object.freeze({
   Audio: 1,
@@ -83,6 +82,7 @@ export const BaseDirectory = Object.freeze({
   Template: 23,
 });
 
+/** The app's built-in events. */
 export const BuiltinEvent = Object.freeze({
   Resize: 'halyx://resize',
   Move: 'halyx://move',

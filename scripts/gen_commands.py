@@ -34,7 +34,8 @@ typed function made from the same tables: `commands.window.setTitle({{ value: 'H
 
 Each command is called as `invoke("plugin:<plugin>|<command>", {{arguments}})`. An argument marked `?`
 may be left out or be `null`. A capitalised type (`Size`, `Position`, `WindowOptions`, …) is a record
-or a name with its own reading rules, declared in `page-api/types.d.ts`. "Result" is what the call
+or a name with its own reading rules, declared in the page API (`page-api/types.d.ts`, and
+`page-api/index.d.ts` for `PhysicalSize`, `PhysicalPosition`, `BaseDirectory`, `Channel`). "Result" is what the call
 resolves with. The permission is the one that allows the command in an access table; "product" says
 whether Quorvane's own access table admits the command for its pages (local pages in the main window).
 Commands the bridge itself uses to carry data (listed at the end) are not called by pages.

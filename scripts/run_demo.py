@@ -75,7 +75,8 @@ def main():
             print(f"demo: no display here, so Quorvane ran under Xvfb; screenshot: {shot}")
             if wid:
                 display.x(["wmctrl", "-i", "-c", wid[0]])
-            return app.wait(30)
+            code = app.wait(30)
+            return code or (1 if loaded.get("failed") else 0)
     finally:
         server.stop()
 

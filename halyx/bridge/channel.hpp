@@ -16,6 +16,9 @@ namespace halyx::bridge {
 inline constexpr std::string_view kChannelPluginName = "__HALYX_CHANNEL__";
 // The same as plugin_command_key(kChannelPluginName, "fetch"), as a constant that outlives every thread.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__HALYX_CHANNEL__|fetch";
+// The text of a channel value that is not one, as the command reference lists it.
+inline constexpr std::string_view kInvalidChannelValue =
+    "invalid channel value `<value>`, expected a string in the `__CHANNEL__:ID` format";
 inline constexpr std::size_t kChannelDirectJsonLimit = 8192;
 inline constexpr std::size_t kChannelDirectBytesLimit = 1024;
 

@@ -7,6 +7,7 @@
 //           [](const Call& call, std::optional<std::string> label, std::string title) -> Outcome { ... })
 //
 // The number of keys is checked against the body's parameters when the table is compiled.
+#include <algorithm>
 #include <array>
 #include <boost/json/value.hpp>
 #include <boost/json/value_from.hpp>
@@ -151,13 +152,22 @@ struct CommandSpec {
     return std::move(*this);
   }
   CommandSpec fails_with(std::initializer_list<std::string_view> texts) && {
-    for (std::string_view t : texts) errors.emplace_back(t);
+    add_errors(texts);
     return std::move(*this);
   }
   template <class Texts>
   CommandSpec fails_with(const Texts& texts) && {
-    for (std::string_view t : texts) errors.emplace_back(t);
+    add_errors(texts);
     return std::move(*this);
+  }
+
+ private:
+  // Each text once, in the order first declared.
+  template <class Texts>
+  void add_errors(const Texts& texts) {
+    for (std::string_view t : texts) {
+      if (std::find(errors.begin(), errors.end(), t) == errors.end()) errors.emplace_back(t);
+    }
   }
 };
 

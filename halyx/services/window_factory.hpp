@@ -15,14 +15,20 @@ namespace halyx {
 inline constexpr std::string_view kInvalidLabelText =
     "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
 inline constexpr std::string_view kDataUrlText = "data URLs are not supported without the `webview-data-url` feature.";
-// What creating a window may answer, as the command reference lists it (<label> and <url> stand for
-// the options' own).
+// What creating a window may answer, as the command reference lists it (<label>, <parent> and <url>
+// stand for the options' own): a window alone, and a window with its web view.
 inline constexpr std::string_view kWindowCreationErrors[] = {
+    kInvalidLabelText,
+    "a window with label `<label>` already exists",
+    "parent window `<parent>` not found",
+};
+inline constexpr std::string_view kWebviewWindowCreationErrors[] = {
     kInvalidLabelText,
     "a window with label `<label>` already exists",
     "a webview with label `<label>` already exists",
     "invalid application path `<url>`: <reason>",
     kDataUrlText,
+    "parent window `<parent>` not found",
 };
 
 class EventBus;

@@ -127,7 +127,8 @@ std::unique_ptr<Plugin> make_app_plugin() {
                     if (!queued) return error_text(queued.error());
                     return outcome(future.get());
                   })
-              .returns("null"),
+              .returns("null")
+              .fails_with({"runtime error: failed to remove data store"}),
       }));
 }
 

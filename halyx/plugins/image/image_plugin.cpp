@@ -10,7 +10,7 @@ std::unique_ptr<Plugin> make_image_plugin() {
   auto unsupported = [](std::string name) {
     const std::string text = "image " + name + " is only supported when ICO or PNG image support is enabled in the build";
     return raw_command(name, [text](Call& call) { call.reply->resolve(bridge::Reply::err_text(text)); })
-        .returns("number")
+        .returns("never")
         .fails_with({text});
   };
   return std::make_unique<Plugin>(

@@ -13,6 +13,21 @@
 namespace halyx {
 namespace bj = boost::json;
 
+// The item `remove` takes out: a reference [rid, kind], read by the command itself.
+struct ItemReferenceArg {
+  std::vector<bj::value> parts;
+};
+
+template <>
+struct json::Decoder<ItemReferenceArg> {
+  static constexpr std::string_view page_type = "MenuItemReference";
+  static Result<ItemReferenceArg> decode(const bj::value& v) {
+    auto parts = json::decode<std::vector<bj::value>>(v);
+    if (!parts) return fail(std::move(parts.error()));
+    return ItemReferenceArg{std::move(*parts)};
+  }
+};
+
 // The options of `new`, read by the kind being made.
 struct NewOptions {
   bj::value value;
@@ -280,7 +295,10 @@ constexpr std::string_view kAddingErrors[] = {
     kAcceleratorError,
 };
 static_assert(MenuObject::kMaxDepth == 32, "the reference's text names the nesting bound");
+// Reading new items: a payload that fits no form, an icon, a handler that is no channel.
+constexpr std::string_view kPayloadErrors[] = {menu::kNoPayloadForm, menu::kNoIconForm, bridge::kInvalidChannelValue};
 constexpr std::string_view kNewErrors[] = {
+    "invalid type: <value>, expected <what the option is>",
     "a predefined menu item needs its `item`",
     "an icon menu item needs its `icon`",
     "data did not match any predefined menu item: a predefined item name, or {\"About\": record or null}",
@@ -299,6 +317,7 @@ CommandTable menu_commands() {
           .returns("MenuRef")
           .fails_with(kNewErrors)
           .fails_with(kAddingErrors)
+          .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors)
           .fails_with({kInvalidResourceId, kRandomSourceFailed}),
       command("create_default", [](const Call& call) -> Outcome {
@@ -338,6 +357,7 @@ CommandTable menu_commands() {
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
+          .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
       command("prepend", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
@@ -348,6 +368,7 @@ CommandTable menu_commands() {
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
+          .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
       command("insert", {"rid", "kind", "items", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
@@ -359,12 +380,13 @@ CommandTable menu_commands() {
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
+          .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
       command("remove", {"rid", "kind", "item"},
-              [](const Call& call, Rid rid, ItemKind kind, std::vector<bj::value> item) -> Outcome {
+              [](const Call& call, Rid rid, ItemKind kind, ItemReferenceArg item) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
-                auto ref = menu::parse_item_payload(bj::value(bj::array(item.begin(), item.end())));
+                auto ref = menu::parse_item_payload(bj::value(bj::array(item.parts.begin(), item.parts.end())));
                 const auto* r = ref ? std::get_if<menu::ItemRef>(&ref->form) : nullptr;
                 if (!r) return error_text("invalid args `item` for command `remove`: expected an item reference");
                 auto target = lookup(call, r->rid, r->kind);

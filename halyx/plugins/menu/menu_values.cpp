@@ -7,12 +7,7 @@ namespace halyx::menu {
 namespace bj = boost::json;
 namespace {
 
-// These texts and names are fixed: pages see and use them.
-constexpr std::string_view kNoPayloadForm =
-    "data did not match any accepted menu item form: an item reference, a predefined item, a check item, an "
-    "icon item, a submenu, or a plain item";
-constexpr std::string_view kNoIconForm =
-    "data did not match any accepted menu icon form: a native icon name, or an image value";
+// These names are fixed: pages use them.
 
 constexpr std::array<std::string_view, 6> kKindNames{"Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"};
 

@@ -15,6 +15,13 @@
 
 namespace halyx::menu {
 
+// These texts are fixed: pages see them.
+inline constexpr std::string_view kNoPayloadForm =
+    "data did not match any accepted menu item form: an item reference, a predefined item, a check item, an "
+    "icon item, a submenu, or a plain item";
+inline constexpr std::string_view kNoIconForm =
+    "data did not match any accepted menu icon form: a native icon name, or an image value";
+
 Result<ItemKind> parse_item_kind(const boost::json::value& v);
 
 // [resource id, item kind]: an object in the calling web view's resource table.

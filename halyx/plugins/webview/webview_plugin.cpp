@@ -153,11 +153,11 @@ class WebviewPlugin final : public Plugin {
                       [&](platform::Runtime&) { return call.app.window_factory().create(options); }));
                 })
             .returns("null")
-            .fails_with(kWindowCreationErrors),
+            .fails_with(kWebviewWindowCreationErrors),
         // Reads no arguments and creates nothing.
         raw_command("create_webview",
                     [](Call& call) { call.reply->resolve(bridge::Reply::err_text(kCreateWebviewText)); })
-            .returns("null")
+            .returns("never")
             .fails_with({kCreateWebviewText}),
     });
   }

@@ -175,7 +175,8 @@ class WindowPlugin final : public Plugin {
         state_getter("is_enabled", [](S s) { return s.enabled; }),
         state_getter("is_always_on_top", [](S s) { return s.always_on_top; }),
         state_getter("title", [](S s) { return s.title; }),
-        state_getter("theme", [](S s) { return std::string(s.theme == config::Theme::Dark ? "dark" : "light"); }),
+        state_getter("theme", [](S s) { return std::string(s.theme == config::Theme::Dark ? "dark" : "light"); })
+            .returns("Theme"),
         monitor_getter("current_monitor", [](platform::Runtime& rt, const std::string& w) { return rt.window_monitor(w); }),
         monitor_getter("primary_monitor", [](platform::Runtime& rt, const std::string&) { return rt.primary_monitor(); }),
         command("monitor_from_point", {"label", "x", "y"},

@@ -87,7 +87,7 @@ struct halyx::json::Decoder<halyx::window_values::ProgressState> {
 };
 template <>
 struct halyx::json::Decoder<halyx::window_values::ThemeName> {
-  static constexpr std::string_view page_type = "string";
+  static constexpr std::string_view page_type = "Theme";
   static halyx::Result<halyx::window_values::ThemeName> decode(const boost::json::value& v) {
     if (!v.is_string()) return halyx::fail(halyx::json::invalid_type(v, "a theme name"));
     return halyx::window_values::ThemeName{halyx::config::parse_theme(v.get_string())};
