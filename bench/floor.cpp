@@ -36,13 +36,65 @@ void on_ipc(WebKitURISchemeRequest* request, gpointer) {
   answer(request, "1", 1, "application/json");
 }
 
+void evaluate(gpointer webview, const std::string& script) {
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webview), script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The wall clock in milliseconds, as the page's performance.timeOrigin + performance.now() counts.
+double now_ms() { return static_cast<double>(g_get_real_time()) / 1000.0; }
+
+// Events at a steady rate, each one script evaluation carrying its emission time.
+struct Ticks {
+  gpointer webview;
+  int count;
+  int next = 0;
+  gint64 start_us;
+  int step_us;
+};
+
+gboolean on_tick(gpointer data) {
+  auto* t = static_cast<Ticks*>(data);
+  const gint64 now = g_get_monotonic_time();
+  // Every tick that is due, as a steady emitter would have sent them.
+  while (t->next < t->count && t->start_us + static_cast<gint64>(t->next) * t->step_us <= now) {
+    char at[64];
+    g_snprintf(at, sizeof at, "%.3f", now_ms());
+    evaluate(t->webview, "window.__floorEvent(" + std::to_string(t->next) + ", " + at + ")");
+    ++t->next;
+  }
+  if (t->next < t->count) return G_SOURCE_CONTINUE;
+  delete t;
+  return G_SOURCE_REMOVE;
+}
+
+// A message is a call id to answer at once, "clock:<id>" (answered with the wall clock),
+// "events:<n>" (n events, one script evaluation each, at once) or "ticks:<n>:<per second>" (n events
+// at that rate, each carrying the wall clock).
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer webview) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  char* text = jsc_value_to_string(value);
-  const std::string script = std::string("window.__floorReply(") + text + ", 1)";
-  g_free(text);
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webview), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  char* raw = jsc_value_to_string(value);
+  const std::string text = raw;
+  g_free(raw);
+  if (text.rfind("events:", 0) == 0) {
+    const int n = std::stoi(text.substr(7));
+    for (int i = 0; i < n; ++i) evaluate(webview, "window.__floorEvent(" + std::to_string(i) + ")");
+    return;
+  }
+  if (text.rfind("clock:", 0) == 0) {
+    char now[64];
+    g_snprintf(now, sizeof now, "%.3f", now_ms());
+    evaluate(webview, "window.__floorReply(" + text.substr(6) + ", " + now + ")");
+    return;
+  }
+  if (text.rfind("ticks:", 0) == 0) {
+    const auto colon = text.find(':', 6);
+    auto* t = new Ticks{webview, std::stoi(text.substr(6, colon - 6)), 0, g_get_monotonic_time(),
+                        1000000 / std::stoi(text.substr(colon + 1))};
+    g_timeout_add(1, on_tick, t);
+    return;
+  }
+  evaluate(webview, "window.__floorReply(" + text + ", 1)");
 }
 
 }  // namespace

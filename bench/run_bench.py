@@ -52,7 +52,7 @@ def main():
     try:
         with Display() as display:
             for round_number in range(ROUNDS):
-                for page in ("bench.html", "bench_messages.html"):
+                for page in ("bench.html", "bench_messages.html", "bench_events.html"):
                     # Alternate which program goes first, so neither always follows the other.
                     for mode in (("floor", "app") if round_number % 2 == 0 else ("app", "floor")):
                         argv = app if mode == "app" else [floor, f"{address}{page}?mode=floor",
@@ -65,13 +65,16 @@ def main():
         server.stop()
 
     rows = [
-        ("scheme", "sequential_ms", "sequential round trip (ms/call)", "<= 1.15"),
-        ("scheme", "inflight_per_s", "256 in flight (calls/s)", ">= 0.85"),
-        ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", ""),
-        ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", ""),
+        ("scheme", "sequential_ms", "sequential round trip (ms/call)", "<= 1.10"),
+        ("scheme", "inflight_per_s", "256 in flight (calls/s)", ">= 0.95"),
+        ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", "<= 1.05"),
+        ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", "<= 1.10"),
         ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", ""),
-        ("messages", "sequential_ms", "message transport, sequential (ms/call)", ""),
-        ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ""),
+        ("messages", "sequential_ms", "message transport, sequential (ms/call)", "<= 1.10"),
+        ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ">= 0.95"),
+        ("events", "burst_10k_ms", "10,000 events to one listener, at once (ms)", "<= 0.20"),
+        ("events", "latency_p50_ms", "event latency at 1,000/s, p50 (ms)", ""),
+        ("events", "latency_p99_ms", "event latency at 1,000/s, p99 (ms)", ""),
     ]
     print(f"| measure | floor | app | app / floor | target |")
     print(f"|---|---|---|---|---|")

@@ -56,6 +56,9 @@ class ScriptSink {
  public:
   virtual ~ScriptSink() = default;
   virtual bool evaluate_script(const std::string& webview_label, std::string script) = 0;
+  // An event delivery, the JSON text "[event, payload, [listener ids]]": queued in order with
+  // the scripts; deliveries that follow one another reach the page's listeners in one call.
+  virtual bool deliver_event(const std::string& webview_label, std::string delivery) = 0;
 };
 
 }  // namespace halyx::bridge

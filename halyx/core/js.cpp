@@ -42,6 +42,37 @@ std::string byte_array(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t limit) {
+  constexpr std::string_view kOpen = "try {\n";
+  constexpr std::string_view kClose = "\n} catch (e) { reportError(e); }\n";
+  std::vector<std::string> out;
+  std::vector<std::string> group;
+  std::size_t group_bytes = 0;
+  const auto close_group = [&] {
+    if (group.size() == 1) {
+      out.push_back(std::move(group.front()));
+    } else if (!group.empty()) {
+      std::string joined;
+      joined.reserve(group_bytes + group.size() * (kOpen.size() + kClose.size()));
+      for (const auto& s : group) {
+        joined += kOpen;
+        joined += s;
+        joined += kClose;
+      }
+      out.push_back(std::move(joined));
+    }
+    group.clear();
+    group_bytes = 0;
+  };
+  for (auto& s : scripts) {
+    if (!group.empty() && group_bytes + s.size() > limit) close_group();
+    group_bytes += s.size();
+    group.push_back(std::move(s));
+  }
+  close_group();
+  return out;
+}
+
 std::string callback(std::uint32_t id, std::string_view expression) {
   std::string out = "window.__HALYX_INTERNALS__.runCallback(";
   out += std::to_string(id);

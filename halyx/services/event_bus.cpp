@@ -79,12 +79,27 @@ std::string registration_script(const std::string& name, const EventTarget& targ
                                                            {"__RAW_handler__", std::to_string(handler)}});
 }
 
-std::string delivery_script(const std::string& name, const std::string& payload_json, const std::vector<std::uint32_t>& ids) {
-  std::string list = "[";
-  for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
-  list += "]";
-  return scripts::render(scripts::source("event_emit"),
-                         {{"__RAW_event__", js::string_literal(name)}, {"__RAW_payload__", js::json_expression(payload_json)}, {"__RAW_ids__", list}});
+std::string event_delivery(const std::string& name, const std::string& payload_json, const std::vector<std::uint32_t>& ids) {
+  std::string out = "[" + js::string_literal(name) + "," + payload_json + ",[";
+  for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + std::to_string(ids[i]);
+  out += "]]";
+  return out;
+}
+
+std::string deliveries_script(const std::vector<std::string>& deliveries) {
+  std::size_t size = 2;
+  for (const auto& d : deliveries) size += d.size() + 1;
+  std::string list;
+  list.reserve(size);
+  list += '[';
+  for (std::size_t i = 0; i < deliveries.size(); ++i) {
+    if (i) list += ',';
+    list += deliveries[i];
+  }
+  list += ']';
+  // Parsed as JSON, not as a literal: faster for a long list, and a "__proto__" key in a payload stays
+  // the payload's own property.
+  return scripts::render(scripts::source("event_emit"), {{"__RAW_deliveries__", js::json_parse(list)}});
 }
 
 bool EventBus::record(const std::string& webview, std::uint64_t document, const std::string& name, EventTarget target,
@@ -168,7 +183,7 @@ Status EventBus::emit(const std::string& name, const std::string& payload_json, 
       std::vector<std::uint32_t> ids;
       for (const auto& r : entry->second)
         if (filter(r.target)) ids.push_back(r.id);
-      if (!scripts_.evaluate_script(label, delivery_script(name, payload_json, ids))) {
+      if (!scripts_.deliver_event(label, event_delivery(name, payload_json, ids))) {
         status = fail("the event loop has stopped: could not deliver `" + name + "` to web view `" + label + "`");
         return;
       }

@@ -88,8 +88,11 @@ class EventBus {
   std::vector<Native> natives_;
 };
 
-// The delivery script and the registration script (rendered from the event bus's .js files).
-std::string delivery_script(const std::string& name, const std::string& payload_json, const std::vector<std::uint32_t>& ids);
+// One emission for a page's listeners, the JSON text "[event, payload, [listener ids]]"; the script that
+// hands a run of them to the page's listeners in order; the registration script (rendered from the
+// bus's .js files).
+std::string event_delivery(const std::string& name, const std::string& payload_json, const std::vector<std::uint32_t>& ids);
+std::string deliveries_script(const std::vector<std::string>& deliveries);
 std::string registration_script(const std::string& name, const EventTarget& target, std::uint32_t id, std::uint32_t handler);
 
 }  // namespace halyx

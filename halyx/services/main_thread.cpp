@@ -1,5 +1,7 @@
 #include "halyx/services/main_thread.hpp"
 
+#include "halyx/core/js.hpp"
+#include "halyx/services/event_bus.hpp"
 #include "halyx/platform/backend.hpp"
 
 namespace halyx {
@@ -16,9 +18,59 @@ bool MainThread::post(std::function<void()> task) const { return proxy_ && proxy
 bool MainThread::is_current() const { return platform::is_main_thread(); }
 
 bool MainThread::evaluate_script(const std::string& webview_label, std::string script) {
-  return post([this, webview_label, script = std::move(script)] {
-    if (platform::Runtime* rt = runtime()) rt->evaluate_script(webview_label, script);
-  });
+  return enqueue(webview_label, Queued{std::move(script), false});
+}
+
+bool MainThread::deliver_event(const std::string& webview_label, std::string delivery) {
+  return enqueue(webview_label, Queued{std::move(delivery), true});
+}
+
+bool MainThread::enqueue(const std::string& webview_label, Queued item) {
+  {
+    std::lock_guard lock(scripts_mu_);
+    auto& queued = queued_scripts_[webview_label];
+    queued.push_back(std::move(item));
+    // The first script queued posts the evaluation; the ones after it join it.
+    if (queued.size() > 1) return true;
+  }
+  if (post([this, webview_label] { evaluate_queued(webview_label); })) return true;
+  std::lock_guard lock(scripts_mu_);
+  queued_scripts_.erase(webview_label);
+  return false;
+}
+
+void MainThread::evaluate_queued(const std::string& webview_label) {
+  std::vector<Queued> queued;
+  {
+    std::lock_guard lock(scripts_mu_);
+    auto it = queued_scripts_.find(webview_label);
+    if (it == queued_scripts_.end()) return;
+    queued = std::move(it->second);
+    queued_scripts_.erase(it);
+  }
+  platform::Runtime* rt = runtime();
+  if (!rt) return;
+  // Deliveries that follow one another become one call of the page's listeners (up to the bound).
+  std::vector<std::string> scripts;
+  std::vector<std::string> run;
+  std::size_t run_bytes = 0;
+  const auto end_run = [&] {
+    if (!run.empty()) scripts.push_back(deliveries_script(run));
+    run.clear();
+    run_bytes = 0;
+  };
+  for (auto& item : queued) {
+    if (!item.delivery) {
+      end_run();
+      scripts.push_back(std::move(item.text));
+      continue;
+    }
+    if (!run.empty() && run_bytes + item.text.size() > kScriptBatchBytes) end_run();
+    run_bytes += item.text.size();
+    run.push_back(std::move(item.text));
+  }
+  end_run();
+  for (const auto& script : js::batch(std::move(scripts), kScriptBatchBytes)) rt->evaluate_script(webview_label, script);
 }
 
 }  // namespace halyx

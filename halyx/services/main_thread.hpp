@@ -4,11 +4,14 @@
 // and go on), with the fixed texts for a loop that is gone and a target that vanished.
 #include <atomic>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "halyx/bridge/call.hpp"
 #include "halyx/core/result.hpp"
@@ -47,7 +50,14 @@ class MainThread final : public bridge::ScriptSink {
   platform::Runtime* runtime() const { return runtime_.load(std::memory_order_acquire); }
 
   // Runs script in the web view (held until its first page commits); false once the loop has ended.
+  // Scripts queued for one web view before the loop gets to them are evaluated together, in order, in
+  // one turn of the loop (an evaluation costs the engine far more than the script's length does).
   bool evaluate_script(const std::string& webview_label, std::string script) override;
+  // An event delivery, queued as a script is; deliveries that follow one another become one call.
+  bool deliver_event(const std::string& webview_label, std::string delivery) override;
+
+  // The most script one joined evaluation carries; a longer script is evaluated alone.
+  static constexpr std::size_t kScriptBatchBytes = 1u << 20;
 
   // Runs `fn(runtime)` on the main thread and waits for its answer (at once when already there).
   // `fn` answers T, or std::optional<T> where nothing means the target is gone. Fails with the fixed
@@ -83,7 +93,17 @@ class MainThread final : public bridge::ScriptSink {
     }
   }
 
+  struct Queued {
+    std::string text;
+    bool delivery = false;  // an event delivery, not a script
+  };
+  bool enqueue(const std::string& webview_label, Queued item);
+  // On the main thread: evaluates what is queued for the web view.
+  void evaluate_queued(const std::string& webview_label);
+
   std::atomic<platform::Runtime*> runtime_{nullptr};
+  std::mutex scripts_mu_;
+  std::map<std::string, std::vector<Queued>> queued_scripts_;  // by web view; guarded by scripts_mu_
   std::shared_ptr<platform::Proxy> proxy_;  // set before any other thread runs; read-only afterwards
 };
 

@@ -3,6 +3,7 @@
 // transports; it is never part of the product.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -153,6 +154,42 @@ halyx::CommandTable test_commands() {
                 for (std::uint64_t i = 0; i < count; ++i) {
                   std::this_thread::sleep_until(start + step * i);
                   if (auto st = c.app.events().emit_all("tick", std::to_string(i)); !st) return halyx::error_text(st.error());
+                }
+                return bj::value(count);
+              }),
+      // The wall clock in milliseconds (with its fraction), for pages that measure latencies against it.
+      command(
+          "clock",
+          [](const Call&) -> Outcome {
+            return bj::value(
+                std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count());
+          },
+          halyx::RunOn::Caller),
+      // Emits "stamped" at a steady rate, each payload [index, emission time in wall-clock milliseconds]
+      // (as the page's performance.timeOrigin + performance.now() counts): the bus's latency.
+      command("stamped_ticks", {"perSecond", "count"},
+              [](const Call& c, std::uint32_t per_second, std::uint32_t count) -> Outcome {
+                if (per_second == 0 || per_second > 100000 || count > 1000000) {
+                  return halyx::error_text("a rate of 1 to 100000 per second, at most a million");
+                }
+                const auto step = std::chrono::nanoseconds(1000000000 / per_second);
+                const auto start = std::chrono::steady_clock::now();
+                for (std::uint32_t i = 0; i < count; ++i) {
+                  std::this_thread::sleep_until(start + step * i);
+                  const double at =
+                      std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+                  char payload[64];
+                  std::snprintf(payload, sizeof payload, "[%u,%.3f]", i, at);
+                  if (auto st = c.app.events().emit_all("stamped", payload); !st) return halyx::error_text(st.error());
+                }
+                return bj::value(count);
+              }),
+      // Emits "burst" `count` times at once (payloads 0, 1, 2, …), as fast as the bus takes them.
+      command("burst", {"count"},
+              [](const Call& c, std::uint32_t count) -> Outcome {
+                if (count > 1000000) return halyx::error_text("at most a million");
+                for (std::uint32_t i = 0; i < count; ++i) {
+                  if (auto st = c.app.events().emit_all("burst", std::to_string(i)); !st) return halyx::error_text(st.error());
                 }
                 return bj::value(count);
               }),

@@ -205,6 +205,14 @@ class Events(E2ETestCase):
         self.assertEqual(app.wait(20), 0)
 
 
+    def test_a_burst_of_emissions_arrives_whole_and_in_order_past_listeners_that_throw(self):
+        self.serve_root("burst.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        r = self.report("burst", timeout=90)
+        self.assertEqual(r["answer"], {"ok": 10000})
+        self.assertEqual((r["received"], r["inOrder"]), (10000, True))
+
+
 class Lifecycle(E2ETestCase):
     """The window's life driven from its page, on every display server (the close request is the same
     sequence as the close button's)."""

@@ -19,7 +19,11 @@ class FakeRuntime : public platform::Runtime {
   void destroy_window(const std::string&) override {}
   void register_scheme(const std::string&, platform::SchemeHandler) override {}
   void set_message_handler(platform::MessageHandler) override {}
-  bool evaluate_script(const std::string&, const std::string&) override { return true; }
+  bool evaluate_script(const std::string& webview, const std::string& script) override {
+    evaluated.emplace_back(webview, script);
+    return true;
+  }
+  std::vector<std::pair<std::string, std::string>> evaluated;  // (web view, script), in order
   std::optional<platform::WindowState> window_state(const std::string& label) override {
     if (label != "main") return std::nullopt;
     platform::WindowState s;

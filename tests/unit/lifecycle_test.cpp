@@ -58,8 +58,14 @@ TEST(EventBus, ScriptsAndIds) {
   Services app{Context{}};
   EXPECT_EQ(app.events().next_id(), 0u);
   EXPECT_EQ(app.events().next_id(), 1u);
-  const std::string delivery = delivery_script("halyx://resize", R"({"width":1})", {3, 4});
-  EXPECT_NE(delivery.find(R"({ event: "halyx://resize", payload: {"width":1} }, [3,4])"), std::string::npos) << delivery;
+  const std::string delivery = event_delivery("halyx://resize", R"({"width":1})", {3, 4});
+  EXPECT_EQ(delivery, R"(["halyx://resize",{"width":1},[3,4]])");
+  const std::string script = deliveries_script({delivery, event_delivery("e", "2", {5})});
+  EXPECT_NE(script.find(R"(})(JSON.parse('[["halyx://resize",{"width":1},[3,4]],["e",2,[5]]]'));)"), std::string::npos)
+      << script;
+  // A payload's "__proto__" key stays its own property: the list is parsed as JSON.
+  const std::string proto = deliveries_script({event_delivery("e", R"({"__proto__":{"x":1}})", {1})});
+  EXPECT_NE(proto.find(R"(JSON.parse('[["e",{"__proto__":{"x":1}},[1]]]'))"), std::string::npos) << proto;
   const std::string reg = registration_script("é\"", EventTarget{EventTarget::Kind::Window, "main"}, 9, 42);
   EXPECT_NE(reg.find(R"(const event = "é\"";)"), std::string::npos) << reg;
   EXPECT_NE(reg.find(R"({ target: {"kind":"Window","label":"main"}, handlerId: 42 })"), std::string::npos) << reg;

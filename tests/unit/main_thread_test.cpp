@@ -78,3 +78,50 @@ TEST(MainThread, SettersAreQueuedAndAppliedByTheLoop) {
   loop->run_pending();
   EXPECT_EQ(applied, 1);
 }
+
+// Scripts for a web view that pile up before the loop gets to them cost one evaluation, in order; each
+// web view has its own; a script on its own is evaluated as it is.
+TEST(MainThread, ScriptsQueuedForAWebViewAreEvaluatedTogetherInOrder) {
+  halyx::testing::FakeRuntime runtime;
+  auto loop = std::make_shared<halyx::testing::FakeProxy>();
+  MainThread main;
+  main.attach(&runtime, loop);
+  for (const char* s : {"a1()", "b1()", "a2()", "a3()", "b2()"}) EXPECT_TRUE(main.evaluate_script(std::string(1, s[0]), s));
+  EXPECT_EQ(loop->pending(), 2u);
+  loop->run_pending();
+  ASSERT_EQ(runtime.evaluated.size(), 2u);
+  const auto order = [](const std::string& script, std::vector<std::string> parts) {
+    std::size_t at = 0;
+    for (const auto& p : parts) {
+      at = script.find(p, at);
+      if (at == std::string::npos) return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(runtime.evaluated[0].first, "a");
+  EXPECT_TRUE(order(runtime.evaluated[0].second, {"a1()", "a2()", "a3()"})) << runtime.evaluated[0].second;
+  EXPECT_EQ(runtime.evaluated[1].first, "b");
+  EXPECT_TRUE(order(runtime.evaluated[1].second, {"b1()", "b2()"})) << runtime.evaluated[1].second;
+
+  // Once evaluated, the next script starts a new turn, and alone it is evaluated unchanged.
+  EXPECT_TRUE(main.evaluate_script("a", "a4()"));
+  EXPECT_EQ(loop->pending(), 1u);
+  loop->run_pending();
+  EXPECT_EQ(runtime.evaluated.back(), (std::pair<std::string, std::string>{"a", "a4()"}));
+
+  // Event deliveries keep their place among the scripts; those that follow one another are one call.
+  EXPECT_TRUE(main.evaluate_script("a", "s1()"));
+  EXPECT_TRUE(main.deliver_event("a", R"(["e",1,[7]])"));
+  EXPECT_TRUE(main.deliver_event("a", R"(["e",2,[7]])"));
+  EXPECT_TRUE(main.evaluate_script("a", "s2()"));
+  EXPECT_TRUE(main.deliver_event("a", R"(["e",3,[7]])"));
+  loop->run_pending();
+  const std::string& joined = runtime.evaluated.back().second;
+  EXPECT_TRUE(order(joined, {"s1()", R"([["e",1,[7]],["e",2,[7]]])", "s2()", R"([["e",3,[7]]])"})) << joined;
+
+  // When the loop has ended the script is refused, and nothing is left behind for a later turn.
+  loop->close();
+  EXPECT_FALSE(main.evaluate_script("a", "late()"));
+  EXPECT_FALSE(main.evaluate_script("a", "later()"));
+  EXPECT_EQ(loop->pending(), 0u);
+}

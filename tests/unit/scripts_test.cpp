@@ -26,11 +26,13 @@ TEST(Scripts, RenderingIsOnePassOverTheTemplate) {
   EXPECT_EQ(render("[__A__|__AB__]", {{"__A__", "a"}, {"__AB__", "ab"}}), "[a|ab]");
   EXPECT_EQ(render("no placeholders", {{"__X__", "1"}}), "no placeholders");
   EXPECT_THROW(render("x", {{"", "1"}}), std::logic_error);
-  // Every event script, with values equal to its own placeholders.
-  const std::string emitted = render(halyx::scripts::source("event_emit"), {{"__RAW_event__", "'__RAW_payload__'"},
-                                                                           {"__RAW_payload__", "\"__RAW_ids__\""},
-                                                                           {"__RAW_ids__", "[1]"}});
-  EXPECT_NE(emitted.find(R"({ event: '__RAW_payload__', payload: "__RAW_ids__" }, [1])"), std::string::npos) << emitted;
+  // An event script, with values equal to its own placeholders.
+  const std::string listened = render(halyx::scripts::source("event_listen"), {{"__RAW_event__", "'__RAW_handler__'"},
+                                                                              {"__RAW_event_id__", "1"},
+                                                                              {"__RAW_target__", "\"__RAW_event__\""},
+                                                                              {"__RAW_handler__", "2"}});
+  EXPECT_NE(listened.find("const event = '__RAW_handler__';"), std::string::npos) << listened;
+  EXPECT_NE(listened.find(R"({ target: "__RAW_event__", handlerId: 2 })"), std::string::npos) << listened;
 }
 
 TEST(Scripts, EmitterForms) {
@@ -116,4 +118,20 @@ TEST(Text, DecodingAndNumbers) {
   EXPECT_EQ(halyx::text::parse_u32("4294967295"), 4294967295u);
   for (const char* bad : {"", "+", "-1", "4294967296", "1 ", "0x1", "++1"}) EXPECT_FALSE(halyx::text::parse_u32(bad)) << bad;
   EXPECT_EQ(halyx::text::json_quote("a\nb\"\x01"), R"("a\nb\"\u0001")");
+}
+
+// Queued scripts become as few evaluations as the size bound allows, in order; one that would pass
+// the bound starts the next evaluation, and a script on its own stays as it is.
+TEST(Scripts, QueuedScriptsAreJoinedUpToTheBoundInOrder) {
+  using halyx::js::batch;
+  const std::string big(100, 'x');
+  const auto out = batch({"one()", "two()", big, "three()", "four()"}, 60);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_LT(out[0].find("one()"), out[0].find("two()"));
+  EXPECT_EQ(out[1], big);  // longer than the bound: alone, unchanged
+  EXPECT_LT(out[2].find("three()"), out[2].find("four()"));
+  // Each joined script runs in a block of its own, whose error is reported as an uncaught one.
+  EXPECT_EQ(out[0].find("try {\none()\n} catch (e) { reportError(e); }\n"), 0u);
+  EXPECT_EQ(batch({"only()"}, 60), std::vector<std::string>{"only()"});
+  EXPECT_TRUE(batch({}, 60).empty());
 }

@@ -1,5 +1,13 @@
-// Delivers one emission to this page's listeners with the given ids.
-(function () {
+// Delivers emissions to this page's listeners, in the order they were made: each is
+// [event, payload, listener ids]. A burst of deliveries is one call of this, not one script each.
+((deliveries) => {
   const dispatch = window['__internal_unstable_listeners_function_id__'];
-  if (dispatch) dispatch({ event: __RAW_event__, payload: __RAW_payload__ }, __RAW_ids__);
-})();
+  if (!dispatch) return;
+  for (const [event, payload, ids] of deliveries) {
+    try {
+      dispatch({ event: event, payload: payload }, ids);
+    } catch (e) {
+      reportError(e);
+    }
+  }
+})(__RAW_deliveries__);
