@@ -15,8 +15,14 @@ std::string json_parse(std::string_view json) {
   out.reserve(json.size() + json.size() / 8 + 16);
   out += "JSON.parse('";
   for (char c : json) {
-    if (c == '\\' || c == '\'') out += '\\';
-    out += c;
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      if (c == '\\' || c == '\'') out += '\\';
+      out += c;
+    }
   }
   out += "')";
   return out;

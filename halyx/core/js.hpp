@@ -15,7 +15,8 @@ namespace halyx::js {
 // characters escaped; invalid UTF-8 becomes U+FFFD).
 std::string string_literal(std::string_view text);
 
-// JSON.parse('<json>'): the JSON text inside a single-quoted literal, backslashes and quotes escaped.
+// JSON.parse('<json>'): the JSON text inside a single-quoted literal, backslashes and quotes escaped,
+// and line breaks (JSON allows them between tokens; a literal does not) written as escapes.
 std::string json_parse(std::string_view json);
 
 // JSON text as an expression of the same value: the text itself, except where an object literal

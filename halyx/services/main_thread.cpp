@@ -8,10 +8,20 @@ namespace halyx {
 
 void MainThread::attach(platform::Runtime* runtime, std::shared_ptr<platform::Proxy> proxy) {
   proxy_ = std::move(proxy);
+  {
+    std::lock_guard lock(scripts_mu_);
+    scripts_closed_ = false;
+  }
   runtime_.store(runtime, std::memory_order_release);
 }
 
-void MainThread::detach() { runtime_.store(nullptr, std::memory_order_release); }
+void MainThread::detach() {
+  runtime_.store(nullptr, std::memory_order_release);
+  // What is still queued will never run; what comes later is refused.
+  std::lock_guard lock(scripts_mu_);
+  scripts_closed_ = true;
+  queued_scripts_.clear();
+}
 
 bool MainThread::post(std::function<void()> task) const { return proxy_ && proxy_->post(std::move(task)); }
 
@@ -28,14 +38,17 @@ bool MainThread::deliver_event(const std::string& webview_label, std::string del
 bool MainThread::enqueue(const std::string& webview_label, Queued item) {
   {
     std::lock_guard lock(scripts_mu_);
+    if (scripts_closed_) return false;
     auto& queued = queued_scripts_[webview_label];
     queued.push_back(std::move(item));
     // The first script queued posts the evaluation; the ones after it join it.
     if (queued.size() > 1) return true;
   }
   if (post([this, webview_label] { evaluate_queued(webview_label); })) return true;
+  // The loop has ended: nothing queued will run, and nothing more is taken.
   std::lock_guard lock(scripts_mu_);
-  queued_scripts_.erase(webview_label);
+  scripts_closed_ = true;
+  queued_scripts_.clear();
   return false;
 }
 

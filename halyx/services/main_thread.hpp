@@ -104,6 +104,7 @@ class MainThread final : public bridge::ScriptSink {
   std::atomic<platform::Runtime*> runtime_{nullptr};
   std::mutex scripts_mu_;
   std::map<std::string, std::vector<Queued>> queued_scripts_;  // by web view; guarded by scripts_mu_
+  bool scripts_closed_ = false;  // the loop is gone: scripts are refused; guarded by scripts_mu_
   std::shared_ptr<platform::Proxy> proxy_;  // set before any other thread runs; read-only afterwards
 };
 

@@ -211,6 +211,8 @@ class Events(E2ETestCase):
         r = self.report("burst", timeout=90)
         self.assertEqual(r["answer"], {"ok": 10000})
         self.assertEqual((r["received"], r["inOrder"]), (10000, True))
+        # Each listener error is reported as an uncaught one, none swallowed.
+        self.assertEqual(r["thrown"], len([i for i in range(10000) if i % 7 == 3]))
 
 
 class Lifecycle(E2ETestCase):

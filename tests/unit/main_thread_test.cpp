@@ -119,9 +119,17 @@ TEST(MainThread, ScriptsQueuedForAWebViewAreEvaluatedTogetherInOrder) {
   const std::string& joined = runtime.evaluated.back().second;
   EXPECT_TRUE(order(joined, {"s1()", R"([["e",1,[7]],["e",2,[7]]])", "s2()", R"([["e",3,[7]]])"})) << joined;
 
-  // When the loop has ended the script is refused, and nothing is left behind for a later turn.
-  loop->close();
+  // When the loop ends with scripts still queued, what comes after is refused, not taken in silence.
+  EXPECT_TRUE(main.evaluate_script("a", "queued()"));
+  main.detach();
   EXPECT_FALSE(main.evaluate_script("a", "late()"));
-  EXPECT_FALSE(main.evaluate_script("a", "later()"));
+  EXPECT_FALSE(main.deliver_event("a", R"(["e",4,[7]])"));
+  loop->run_pending();
+  EXPECT_EQ(runtime.evaluated.back().second.find("queued()"), std::string::npos);
+  // And when the loop refuses work outright.
+  main.attach(&runtime, loop);
+  loop->close();
+  EXPECT_FALSE(main.evaluate_script("b", "late()"));
+  EXPECT_FALSE(main.evaluate_script("b", "later()"));
   EXPECT_EQ(loop->pending(), 0u);
 }

@@ -42,6 +42,8 @@ TEST(Scripts, EmitterForms) {
   EXPECT_EQ(byte_array(std::vector<std::uint8_t>{0, 7, 255}), "[0,7,255]");
   EXPECT_EQ(callback(4294967295u, "{ end: true }"), "window.__HALYX_INTERNALS__.runCallback(4294967295, { end: true })");
   EXPECT_EQ(json_parse(R"({"a":"'\\"})"), R"(JSON.parse('{"a":"\'\\\\"}'))");
+  // JSON may break lines between its tokens; a string literal may not hold a raw line break.
+  EXPECT_EQ(json_parse("[1,\r\n2]"), R"(JSON.parse('[1,\r\n2]'))");
 }
 
 TEST(CommandKeys, BuiltAndReadInOnePlace) {

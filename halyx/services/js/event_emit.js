@@ -7,7 +7,11 @@
     try {
       dispatch({ event: event, payload: payload }, ids);
     } catch (e) {
-      reportError(e);
+      try {
+        reportError(e);
+      } catch (_) {
+        // A page's own reportError that throws does not stop the deliveries after this one.
+      }
     }
   }
 })(__RAW_deliveries__);
