@@ -19,6 +19,9 @@ from xdisplay import Display  # noqa: E402
 
 BUILD = os.path.join(ROOT, "build", "bench")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
+PAGES = ("bench.html", "bench_messages.html", "bench_events.html", "bench_start.html")
+# BENCH_PAGES=bench_start.html (comma-separated) measures some pages only.
+PAGES = tuple(os.environ["BENCH_PAGES"].split(",")) if os.environ.get("BENCH_PAGES") else PAGES
 
 
 def cache_value(name):
@@ -26,13 +29,46 @@ def cache_value(name):
         return re.search(rf"^{name}:[A-Z]+=(.*)$", f.read(), re.M).group(1)
 
 
+def memory_mib(pid, field):
+    """A /proc figure of one process in MiB: VmRSS from status, or Pss from smaps_rollup."""
+    name = "smaps_rollup" if field == "Pss" else "status"
+    try:
+        with open(f"/proc/{pid}/{name}") as f:
+            return int(re.search(rf"^{field}:\s+(\d+) kB", f.read(), re.M).group(1)) / 1024
+    except (OSError, AttributeError):
+        return 0.0
+
+
+def session_pids(sid):
+    """The processes of a session (the program and the engine's processes it started)."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if int(fields[3]) == sid:
+                    pids.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    return pids
+
+
 def measure(display, server, argv, page):
     server.index = page
+    started = time.time()
     # A session of its own, so the program's web and network processes end with it before the next run.
     proc = subprocess.Popen(argv, env=display.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
-        return server.wait_report(300, lambda r: r.get("event") == "bench")
+        r = server.wait_report(300, lambda r: r.get("event") == "bench")
+        if r.get("transport") == "start":
+            # From the program's start to its page, on the one wall clock; memory once the page has loaded.
+            r["commit_ms"] = r.pop("committed_at") - started * 1000
+            r["first_script_ms"] = r.pop("script_at") - started * 1000
+            r["rss_mib"] = memory_mib(proc.pid, "VmRSS")
+            r["pss_all_mib"] = sum(memory_mib(pid, "Pss") for pid in session_pids(proc.pid))
+        return r
     finally:
         os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
@@ -47,15 +83,17 @@ def main():
     server = DevServer([os.path.join(ROOT, "bench", "pages"), os.path.join(ROOT, "tests", "e2e", "pages")], port,
                        os.path.join(certs, "cert.pem"), os.path.join(certs, "key.pem")).start()
     app = [os.path.join(BUILD, "tests", "apps", "halyx_bridge_app")]
+    # Start-up and memory are the product's own: the Quorvane app as built for this machine's server.
+    product = [os.path.join(BUILD, "quorvane", "quorvane")]
     floor = os.path.join(BUILD, "bench", "halyx_bench_floor")
     samples = {}
     try:
         with Display() as display:
             for round_number in range(ROUNDS):
-                for page in ("bench.html", "bench_messages.html", "bench_events.html"):
+                for page in PAGES:
                     # Alternate which program goes first, so neither always follows the other.
                     for mode in (("floor", "app") if round_number % 2 == 0 else ("app", "floor")):
-                        argv = app if mode == "app" else [floor, f"{address}{page}?mode=floor",
+                        argv = (product if page == "bench_start.html" else app) if mode == "app" else [floor, f"{address}{page}?mode=floor",
                                                          os.path.join(certs, "cert.pem"), host]
                         r = measure(display, server, argv, page)
                         for k, v in r.items():
@@ -75,13 +113,21 @@ def main():
         ("events", "burst_10k_ms", "10,000 events to one listener, at once (ms)", "<= 0.20"),
         ("events", "latency_p50_ms", "event latency at 1,000/s, p50 (ms)", ""),
         ("events", "latency_p99_ms", "event latency at 1,000/s, p99 (ms)", ""),
+        ("start", "commit_ms", "start-up: process start to main page committed (ms)", "<= 1.05"),
+        ("start", "first_script_ms", "start-up: process start to the page's first script (ms)", ""),
+        ("start", "rss_mib", "resident memory of the app process after load (MiB)", "<= 1.05"),
+        ("start", "pss_all_mib", "memory of all its processes after load, proportional (MiB)", ""),
     ]
-    print(f"| measure | floor | app | app / floor | target |")
-    print(f"|---|---|---|---|---|")
+    # The spread: app / floor of each round, the two programs of a round measured one after the other.
+    print("| measure | floor | app | app / floor | rounds: lowest-highest | target |")
+    print("|---|---|---|---|---|---|")
     for transport, key, label, target in rows:
-        f = statistics.median(samples[(transport, key, "floor")])
-        a = statistics.median(samples[(transport, key, "app")])
-        print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {target} |")
+        floors, apps = samples.get((transport, key, "floor")), samples.get((transport, key, "app"))
+        if not floors or not apps:
+            continue
+        f, a = statistics.median(floors), statistics.median(apps)
+        ratios = [x / y for x, y in zip(apps, floors)]
+        print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {min(ratios):.2f}-{max(ratios):.2f} | {target} |")
     print(f"\nmedians of {ROUNDS} alternating rounds")
 
 

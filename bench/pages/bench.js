@@ -16,11 +16,22 @@
         : () => floorFetch('echo').then((r) => r.json()))
     : () => I.invoke('echo', { value: 1 });
   const big = mode === 'floor' ? () => floorFetch('big').then((r) => r.json()) : () => I.invoke('sized', { size: 1 << 20, object: true });
+  // A 16 MiB ArrayBuffer in the page. The channel's end comes as a script of its own and may arrive
+  // before the fetched message: a round ends when both are there.
+  const checked = (b) => { if (b.byteLength !== 16 << 20) throw new Error('16 MiB expected, got ' + b.byteLength); return b; };
   const raw = mode === 'floor'
-    ? () => floorFetch('raw16').then((r) => r.arrayBuffer())
-    : () => new Promise((resolve) => {
-        const id = I.transformCallback((m) => { if (m.end) { I.unregisterCallback(id); resolve(); } });
-        I.invoke('channel', { channel: '__CHANNEL__:' + id, sizes: [16 << 20], binary: true });
+    ? () => floorFetch('raw16').then((r) => r.arrayBuffer()).then(checked)
+    : () => new Promise((resolve, reject) => {
+        let message = null;
+        let ended = false;
+        const id = I.transformCallback((m) => {
+          if (m.end) ended = true;
+          else message = m.message;
+          if (!ended || !message) return;
+          I.unregisterCallback(id);
+          try { resolve(checked(message)); } catch (e) { reject(e); }
+        });
+        I.invoke('channel', { channel: '__CHANNEL__:' + id, sizes: [16 << 20], binary: true }).catch(reject);
       });
 
   async function sequential(fn, n) {

@@ -139,6 +139,7 @@ class SchemeTransport(E2ETestCase):
         self.check_common(r)
         self.assertEqual(r["array"], {"ok": {"arraybuffer": list(b"1,2,3")}})  # an array goes as its text
         self.assertEqual(r["u8"], {"ok": {"arraybuffer": [1, 2, 3]}})
+        self.assertEqual(r["bigEcho"], {"same": True, "length": 3 * 1024 * 1024 + 5})
         self.assertEqual(r["rawReply"], {"ok": {"arraybuffer": [1, 2, 3]}})
         self.assertEqual(r["argsBytes"], {"err": "invalid args `text` for command `args`: command args expected a value "
                                                  "for key text but the IPC call used a bytes payload"})

@@ -366,6 +366,8 @@ class GtkRuntime final : public Runtime {
   };
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer entry);
   void read_body(std::unique_ptr<PendingRequest> pending);
+  bool take_body_chunk(std::unique_ptr<PendingRequest>& pending, const std::uint8_t* chunk, std::size_t size);
+  void refuse_body(std::unique_ptr<PendingRequest> pending, std::string why);
   void request_read(std::unique_ptr<PendingRequest> pending);
   void hand_over(std::unique_ptr<PendingRequest> pending);
   friend struct PendingRequest;

@@ -1,4 +1,5 @@
 // The page bridge's plumbing on GTK: custom schemes and the "ipc" message channel.
+#include <array>
 #include <cassert>
 #include <string_view>
 
@@ -8,6 +9,10 @@
 
 namespace halyx::platform::gtk {
 namespace {
+
+constexpr std::size_t kBodyChunk = 64 * 1024;
+// At most this much of a body is read without a turn of the loop between (a body may be a file's).
+constexpr std::size_t kBodyReadAtOnce = 1024 * 1024;
 
 void finish(WebKitURISchemeRequest* request, HttpResponse r) {
   // The body moves into the bytes object; no copy.
@@ -145,35 +150,68 @@ void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
   rt->read_body(std::move(pending));
 }
 
+// Takes one chunk of a body being read: false when the body was refused (and answered) instead.
+bool GtkRuntime::take_body_chunk(std::unique_ptr<PendingRequest>& p, const std::uint8_t* chunk, std::size_t size) {
+  // One body, and all bodies being read at once, stay within the limit.
+  std::string refused;
+  if (size > kMaxRequestBody - p->http.body.size()) {
+    refused = "request body larger than " + std::to_string(kMaxRequestBody) + " bytes";
+  } else if (size > kMaxRequestBody - reading_bytes_) {
+    refused = "too many request bodies at once";
+  }
+  if (!refused.empty()) {
+    refuse_body(std::move(p), std::move(refused));
+    return false;
+  }
+  p->http.body.insert(p->http.body.end(), chunk, chunk + size);
+  p->counted += size;
+  reading_bytes_ += size;
+  return true;
+}
+
+void GtkRuntime::refuse_body(std::unique_ptr<PendingRequest> p, std::string why) {
+  p->http.body = {};
+  reading_bytes_ -= p->counted;
+  p->counted = 0;
+  p->http.body_error = std::move(why);
+  request_read(std::move(p));
+}
+
 void GtkRuntime::read_body(std::unique_ptr<PendingRequest> pending) {
+  assert(is_main_thread());
   GInputStream* stream = pending->stream.get();
+  // What the stream holds already is read at once (a page's body is usually in memory): each
+  // asynchronous read costs a turn of the main loop, two of them for the smallest body.
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+    static std::array<std::uint8_t, kBodyChunk> buffer;  // the main thread's alone
+    for (std::size_t taken = 0; taken < kBodyReadAtOnce; ) {
+      GError* raw = nullptr;
+      const gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), buffer.data(),
+                                                                buffer.size(), nullptr, &raw);
+      GErrorPtr error(raw);
+      if (n == 0) return request_read(std::move(pending));  // the end of the body
+      if (n > 0) {
+        if (!take_body_chunk(pending, buffer.data(), static_cast<std::size_t>(n))) return;
+        taken += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;  // the rest comes later
+      return refuse_body(std::move(pending), "failed to read the request body");
+    }
+  }
   g_input_stream_read_bytes_async(
-      stream, 64 * 1024, G_PRIORITY_DEFAULT, nullptr,
+      stream, kBodyChunk, G_PRIORITY_DEFAULT, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingRequest> p(static_cast<PendingRequest*>(data));
         GtkRuntime* rt = p->runtime;
         GError* raw = nullptr;
         GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
         GErrorPtr error(raw);
-        const auto refuse = [&](std::string why) {
-          p->http.body = {};
-          rt->reading_bytes_ -= p->counted;
-          p->counted = 0;
-          p->http.body_error = std::move(why);
-          rt->request_read(std::move(p));
-        };
-        if (error || !bytes) return refuse("failed to read the request body");
+        if (error || !bytes) return rt->refuse_body(std::move(p), "failed to read the request body");
         gsize size = 0;
         const auto* chunk = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes.get(), &size));
         if (size == 0) return rt->request_read(std::move(p));  // the end of the body
-        // One body, and all bodies being read at once, stay within the limit.
-        if (size > kMaxRequestBody - p->http.body.size()) {
-          return refuse("request body larger than " + std::to_string(kMaxRequestBody) + " bytes");
-        }
-        if (size > kMaxRequestBody - rt->reading_bytes_) return refuse("too many request bodies at once");
-        p->http.body.insert(p->http.body.end(), chunk, chunk + size);
-        p->counted += size;
-        rt->reading_bytes_ += size;
+        if (!rt->take_body_chunk(p, chunk, size)) return;
         rt->read_body(std::move(p));
       },
       pending.release());

@@ -27,6 +27,16 @@
   r.array = await call('echo_bytes', [1, 2, 3]);
   r.u8 = await call('echo_bytes', new Uint8Array([1, 2, 3]));
   r.rawReply = await call('bytes', { value: [1, 2, 3] });
+  // A body larger than what is read in one go comes back byte for byte.
+  {
+    const sent = new Uint8Array(3 * 1024 * 1024 + 5);
+    for (let i = 0; i < sent.length; i++) sent[i] = (i * 7 + (i >> 16)) & 255;
+    const back = await settle(I.invoke('echo_bytes', sent), 15000);
+    const got = back.ok instanceof ArrayBuffer ? new Uint8Array(back.ok) : null;
+    let same = got !== null && got.length === sent.length;
+    for (let i = 0; same && i < sent.length; i++) same = got[i] === sent[i];
+    r.bigEcho = { same: same, length: got ? got.length : -1, err: back.err };
+  }
   r.argsOk = await call('args', { text: 'a', flag: false });
   r.argsType = await call('args', { text: 5, flag: true });
   r.argsCount = await call('args', { text: 'a', count: -1, flag: true });
