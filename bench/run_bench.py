@@ -107,7 +107,7 @@ def main():
         ("scheme", "inflight_per_s", "256 in flight (calls/s)", ">= 0.95"),
         ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", "<= 1.05"),
         ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", "<= 1.10"),
-        ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", ""),
+        ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", "<= 0.83"),
         ("messages", "sequential_ms", "message transport, sequential (ms/call)", "<= 1.10"),
         ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ">= 0.95"),
         ("events", "burst_10k_ms", "10,000 events to one listener, at once (ms)", "<= 0.20"),

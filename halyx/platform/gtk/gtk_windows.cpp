@@ -289,10 +289,6 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     view->window_label = c.label;
     view->webview = std::move(*webview);
     view->context_key = context_key(c, data_dir_of(c));
-    // The page starts loading before the window is built: the engine starts its processes and fetches
-    // the page while the window's menu bar and fonts are made ready.
-    view->initial_uri = request.webview->url;
-    webkit_web_view_load_uri(view->webview.get(), view->initial_uri.c_str());
   }
 
   auto host = std::make_unique<WindowHost>();
@@ -322,6 +318,11 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     apply_window_background(*h, &rgba);
   } else if (c.transparent) {
     apply_window_background(*h, nullptr);
+  }
+  if (request.webview) {
+    WebviewHost* v = webview_host(c.label);
+    v->initial_uri = request.webview->url;
+    webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
   }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
