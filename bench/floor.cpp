@@ -68,7 +68,7 @@ gboolean on_tick(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// A message is a call id to answer at once, "clock:<id>" (answered with the wall clock),
+// A message is a call id to answer at once (or a JSON object with a "callback" member, answered the same way), "clock:<id>" (answered with the wall clock),
 // "events:<n>" (n events, one script evaluation each, at once) or "ticks:<n>:<per second>" (n events
 // at that rate, each carrying the wall clock).
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer webview) {
@@ -92,6 +92,15 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     auto* t = new Ticks{webview, std::stoi(text.substr(6, colon - 6)), 0, g_get_monotonic_time(),
                         1000000 / std::stoi(text.substr(colon + 1))};
     g_timeout_add(1, on_tick, t);
+    return;
+  }
+  // A JSON object is a call shaped as the bridge sends it: answered with its "callback" member.
+  if (!text.empty() && text.front() == '{') {
+    constexpr std::string_view kMember = "\"callback\":";
+    const auto at = text.find(kMember);
+    if (at == std::string::npos) return;
+    const auto start = at + kMember.size();
+    evaluate(webview, "window.__floorReply(" + text.substr(start, text.find_first_of(",}", start) - start) + ", 1)");
     return;
   }
   evaluate(webview, "window.__floorReply(" + text + ", 1)");

@@ -19,7 +19,9 @@ from xdisplay import Display  # noqa: E402
 
 BUILD = os.path.join(ROOT, "build", "bench")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
-PAGES = ("bench.html", "bench_messages.html", "bench_events.html", "bench_start.html")
+PAGES = ("bench.html", "bench_messages.html", "bench_events.html", "bench_start.html", "bench_protocol.html")
+# Pages that measure the floor program only (the bridge's protocol shaped by hand inside it).
+FLOOR_ONLY = ("bench_protocol.html",)
 # BENCH_PAGES=bench_start.html (comma-separated) measures some pages only.
 PAGES = tuple(os.environ["BENCH_PAGES"].split(",")) if os.environ.get("BENCH_PAGES") else PAGES
 
@@ -92,7 +94,8 @@ def main():
             for round_number in range(ROUNDS):
                 for page in PAGES:
                     # Alternate which program goes first, so neither always follows the other.
-                    for mode in (("floor", "app") if round_number % 2 == 0 else ("app", "floor")):
+                    modes = ("floor", "app") if round_number % 2 == 0 else ("app", "floor")
+                    for mode in ("floor",) if page in FLOOR_ONLY else modes:
                         argv = (product if page == "bench_start.html" else app) if mode == "app" else [floor, f"{address}{page}?mode=floor",
                                                          os.path.join(certs, "cert.pem"), host]
                         r = measure(display, server, argv, page)
@@ -129,6 +132,26 @@ def main():
         ratios = [x / y for x, y in zip(apps, floors)]
         print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {min(ratios):.2f}-{max(ratios):.2f} | {target} |")
     print(f"\nmedians of {ROUNDS} alternating rounds")
+
+    # The floor program doing what the bridge's page side does, against its bare calls, in one process.
+    protocol = [
+        ("scheme_request", "scheme_bare", "scheme: the bridge's request (its headers and key) only"),
+        ("scheme_bridge", "scheme_bare", "scheme: the bridge's whole page side"),
+        ("messages_bridge", "messages_bare", "messages: the bridge's whole page side"),
+    ]
+    if any(k[0] == "protocol" for k in samples):
+        print("\n| in the floor program | sequential: shaped / bare | rounds | 256 in flight: shaped / bare | rounds |")
+        print("|---|---|---|---|---|")
+        for shaped, bare, label in protocol:
+            cells = []
+            for unit in ("_ms", "_per_s"):
+                s_, b_ = samples.get(("protocol", shaped + unit, "floor")), samples.get(("protocol", bare + unit, "floor"))
+                if not s_ or not b_:
+                    cells += ["", ""]
+                    continue
+                ratios = [x / y for x, y in zip(s_, b_)]
+                cells += [f"{statistics.median(ratios):.2f}", f"{min(ratios):.2f}-{max(ratios):.2f}"]
+            print(f"| {label} | " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":
