@@ -108,11 +108,15 @@ def main():
     rows = [
         ("scheme", "sequential_ms", "sequential round trip (ms/call)", "<= 1.10"),
         ("scheme", "inflight_per_s", "256 in flight (calls/s)", ">= 0.95"),
+        ("scheme", "sequential_ms", "sequential, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
+        ("scheme", "inflight_per_s", "256 in flight, against the floor making its calls as the bridge does (calls/s)", "", "shaped_inflight_per_s"),
         ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", "<= 1.05"),
         ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", "<= 1.10"),
         ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", "<= 0.83"),
         ("messages", "sequential_ms", "message transport, sequential (ms/call)", "<= 1.10"),
         ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ">= 0.95"),
+        ("messages", "sequential_ms", "message transport, sequential, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
+        ("messages", "inflight_per_s", "message transport, 256 in flight, against the floor making its calls as the bridge does (calls/s)", "", "shaped_inflight_per_s"),
         ("events", "burst_10k_ms", "10,000 events to one listener, at once (ms)", "<= 0.20"),
         ("events", "latency_p50_ms", "event latency at 1,000/s, p50 (ms)", ""),
         ("events", "latency_p99_ms", "event latency at 1,000/s, p99 (ms)", ""),
@@ -124,8 +128,10 @@ def main():
     # The spread: app / floor of each round, the two programs of a round measured one after the other.
     print("| measure | floor | app | app / floor | rounds: lowest-highest | target |")
     print("|---|---|---|---|---|---|")
-    for transport, key, label, target in rows:
-        floors, apps = samples.get((transport, key, "floor")), samples.get((transport, key, "app"))
+    # A row may compare the app's figure with another of the floor's (the floor's fifth member).
+    for transport, key, label, target, *floor_key in rows:
+        floors = samples.get((transport, floor_key[0] if floor_key else key, "floor"))
+        apps = samples.get((transport, key, "app"))
         if not floors or not apps:
             continue
         f, a = statistics.median(floors), statistics.median(apps)

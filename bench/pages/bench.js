@@ -5,16 +5,15 @@
   const mode = params.get('mode');
   const messages = document.title.indexOf('messages') >= 0;
   const I = window.__HALYX_INTERNALS__;
-  const pending = new Map();
-  let next = 0;
-  window.__floorReply = (id, data) => { const r = pending.get(id); pending.delete(id); r(data); };
+  const shape = window.__bridgeShape;
 
   const floorFetch = (path) => fetch('ipc://localhost/' + path, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"value":1}' });
   const call = mode === 'floor'
-    ? (messages
-        ? () => new Promise((resolve) => { const id = ++next; pending.set(id, resolve); window.webkit.messageHandlers.ipc.postMessage(String(id)); })
-        : () => floorFetch('echo').then((r) => r.json()))
+    ? (messages ? shape.messageBare : () => floorFetch('echo').then((r) => r.json()))
     : () => I.invoke('echo', { value: 1 });
+  // The floor making its calls as the bridge's page side makes them: the app's calls against this
+  // leave the native side's share.
+  const shapedCall = messages ? shape.messageCall : shape.schemeCall;
   const big = mode === 'floor' ? () => floorFetch('big').then((r) => r.json()) : () => I.invoke('sized', { size: 1 << 20, object: true });
   // A 16 MiB ArrayBuffer in the page. The channel's end comes as a script of its own and may arrive
   // before the fetched message: a round ends when both are there.
@@ -53,6 +52,11 @@
   // The same bare request in both programs (the app answers it at once with a reading error).
   if (!messages) result.bare_fetch_ms = await sequential(() => floorFetch('echo').then((r) => r.text()), 1000);
   result.inflight_per_s = await inflight(call, 256, 8);
+  if (mode === 'floor') {
+    await sequential(shapedCall, 200);
+    result.shaped_sequential_ms = await sequential(shapedCall, 1000);
+    result.shaped_inflight_per_s = await inflight(shapedCall, 256, 8);
+  }
   if (!messages) {
     await big();
     result.json_1mib_ms = await sequential(big, 20);

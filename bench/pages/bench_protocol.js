@@ -1,110 +1,15 @@
 // The bridge's protocol inside the floor program: what a call costs the engine when the page does what
-// the bridge's page side does (the call's headers and key, two random callback ids in a registry, the
-// payload encoder, the reply read by its content type), against the floor's bare call, in the same
-// process. The page-side code below keeps the shape of the bridge's invoke and transport scripts;
-// nothing native is added (the floor answers at once as always). Blocks of calls of each kind
+// the bridge's page side does (bridge_shape.js), against the floor's bare call, in the same process.
+// Nothing native is added (the floor answers at once as always). Blocks of calls of each kind
 // alternate, so the engine's drift during the run falls on all of them alike.
 (async function () {
-  const apply = Reflect.apply;
-  const createObject = Object.create;
-  const stringify = JSON.stringify;
-  const nativeFetch = window.fetch;
-  const handler = window.webkit.messageHandlers.ipc;
-  const post = handler.postMessage;
-  const key = 'k'.repeat(64);  // an invoke key's length
-
-  // The registry: random ids from the page's crypto source, a wrapper per callback.
-  const callbacks = new Map();
-  const uid = () => window.crypto.getRandomValues(new Uint32Array(1))[0];
-  function transformCallback(callback, once) {
-    let id = uid();
-    while (callbacks.has(id)) id = uid();
-    callbacks.set(id, function (data) {
-      if (once) callbacks.delete(id);
-      if (callback) return callback(data);
-    });
-    return id;
-  }
-  function runCallback(id, data) {
-    const c = callbacks.get(id);
-    if (c) c(data);
-  }
-  function encode(value, asJson) {
-    if (!asJson && (value instanceof ArrayBuffer || ArrayBuffer.isView(value) || Array.isArray(value))) {
-      return { contentType: 'application/octet-stream', data: value };
-    }
-    const data = stringify(value, function (_key, v) {
-      if (v instanceof Map) return Object.fromEntries(v.entries());
-      if (v instanceof Uint8Array) return Array.from(v);
-      if (v instanceof ArrayBuffer) return Array.from(new Uint8Array(v));
-      if (typeof v === 'object' && v !== null && '__HALYX_TO_IPC_KEY__' in v) return v['__HALYX_TO_IPC_KEY__']();
-      return v;
-    });
-    return { contentType: 'application/json', data: data };
-  }
-  function headers(contentType, callback, error) {
-    const h = createObject(null);
-    h['content-type'] = contentType;
-    h['halyx-callback'] = String(callback);
-    h['halyx-error'] = String(error);
-    h['halyx-invoke-key'] = key;
-    return h;
-  }
-  function readBody(response) {
-    const type = (response.headers.get('Content-Type') || '').split(',')[0];
-    if (type === 'application/json') return response.json();
-    if (type === 'text/plain') return response.text();
-    return response.arrayBuffer();
-  }
-  function invokeWith(send) {
-    return new Promise(function (resolve, reject) {
-      const callback = transformCallback(function (r) { resolve(r); callbacks.delete(error); }, true);
-      const error = transformCallback(function (e) { reject(e); callbacks.delete(callback); }, true);
-      send(callback, error, { value: 1 });
-    });
-  }
-  function sendFetch(callback, error, payload) {
-    const { contentType, data } = encode(payload);
-    const init = createObject(null);
-    init.method = 'POST';
-    init.body = data;
-    init.headers = headers(contentType, callback, error);
-    apply(nativeFetch, window, ['ipc://localhost/' + encodeURIComponent('echo'), init])
-      .then(function (response) {
-        const target = response.headers.get('Halyx-Response') === 'ok' ? callback : error;
-        return readBody(response).then(function (body) { return [target, body]; });
-      })
-      .then(function ([, body]) { runCallback(callback, body); }, function (e) { runCallback(error, e); });
-  }
-  // The floor answers a message that is a JSON object with its "callback" member.
-  function sendMessage(callback, error, payload) {
-    const members = ['cmd', stringify('echo'), 'callback', stringify(callback), 'error', stringify(error),
-      'options', encode(Object.assign({}, {}, { customProtocolIpcBlocked: true }), true).data,
-      'payload', encode(payload, true).data, '__HALYX_INVOKE_KEY__', stringify(key)];
-    let text = '';
-    for (let i = 0; i < members.length; i += 2) {
-      if (members[i + 1] !== undefined) text += (text ? ',"' : '"') + members[i] + '":' + members[i + 1];
-    }
-    apply(post, handler, ['{' + text + '}']);
-  }
-
-  const pending = new Map();
-  let next = 0;
-  window.__floorReply = (id, data) => {
-    if (callbacks.has(id)) return runCallback(id, data);
-    const r = pending.get(id);
-    pending.delete(id);
-    r(data);
-  };
-  const body = '{"value":1}';
+  const shape = window.__bridgeShape;
   const variants = {
-    scheme_bare: () => fetch('ipc://localhost/echo', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body }).then((r) => r.text()),
-    // The bridge's request (its four headers, the reply's header read) without the page-side work.
-    scheme_request: () => fetch('ipc://localhost/echo', { method: 'POST', headers: headers('application/json', 1, 2), body })
-      .then((r) => { r.headers.get('Halyx-Response'); return readBody(r); }),
-    scheme_bridge: () => invokeWith(sendFetch),
-    messages_bare: () => new Promise((resolve) => { const id = ++next; pending.set(id, resolve); handler.postMessage(String(id)); }),
-    messages_bridge: () => invokeWith(sendMessage),
+    scheme_bare: shape.schemeBare,
+    scheme_request: shape.schemeRequest,
+    scheme_bridge: shape.schemeCall,
+    messages_bare: shape.messageBare,
+    messages_bridge: shape.messageCall,
   };
 
   async function sequential(fn, n) {

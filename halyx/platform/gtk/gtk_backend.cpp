@@ -18,7 +18,11 @@ std::string executable_path() {
   return n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
 }
 
-bool is_main_thread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+// Asked on every reply: each thread asks the kernel once.
+bool is_main_thread() {
+  thread_local const bool main = static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
+  return main;
+}
 
 Result<std::unique_ptr<Runtime>> create_runtime(const RuntimeOptions& options) {
   if (!is_main_thread()) {
