@@ -139,26 +139,38 @@ def main():
         print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {min(ratios):.2f}-{max(ratios):.2f} | {target} |")
     print(f"\nmedians of {ROUNDS} alternating rounds")
 
-    # The floor program doing what the bridge's page side does, against its bare calls, in one process.
+    # The floor program doing what the bridge's page side does, against its bare calls, in one process:
+    # the median of the rounds' ratios. Each entry: (page's transport, shaped, bare) for sequential
+    # calls, then for 256 in flight.
     protocol = [
-        ("scheme_request", "scheme_bare", "scheme: the bridge's request (its headers and key) only"),
-        ("scheme_bridge", "scheme_bare", "scheme: the bridge's whole page side"),
-        ("messages_bridge", "messages_bare", "messages: the bridge's whole page side"),
+        ("scheme: the bridge's request headers and key only",
+         ("protocol", "scheme_request_ms", "scheme_bare_ms"), ("protocol", "scheme_request_per_s", "scheme_bare_per_s")),
+        ("scheme: the bridge's whole page side",
+         ("protocol", "scheme_bridge_ms", "scheme_bare_ms"), ("protocol", "scheme_bridge_per_s", "scheme_bare_per_s")),
+        ("messages: the bridge's whole page side",
+         ("protocol", "messages_bridge_ms", "messages_bare_ms"), ("protocol", "messages_bridge_per_s", "messages_bare_per_s")),
+        ("scheme: a 1 MiB JSON reply read as the bridge reads it",
+         ("protocol", "big_bridge_ms", "big_bare_ms"), ("protocol", "", "")),
+        # The same in the call pages' floor runs (blocks of 100 calls and 256 at once, alternating).
+        ("scheme: the bridge's whole page side, in the call page's floor run",
+         ("scheme", "shaped_sequential_ms", "sequential_ms"), ("scheme", "shaped_inflight_per_s", "inflight_per_s")),
+        ("messages: the bridge's whole page side, in the call page's floor run",
+         ("messages", "shaped_sequential_ms", "sequential_ms"), ("messages", "shaped_inflight_per_s", "inflight_per_s")),
     ]
-    if any(k[0] == "protocol" for k in samples):
+    if any(k[0] == "protocol" for k in samples) or ("scheme", "shaped_sequential_ms", "floor") in samples:
         print("\n| in the floor program | sequential: shaped / bare | rounds | 256 in flight: shaped / bare | rounds |")
         print("|---|---|---|---|---|")
-        for shaped, bare, label in protocol:
+        for label, *pairs in protocol:
             cells = []
-            for unit in ("_ms", "_per_s"):
-                s_, b_ = samples.get(("protocol", shaped + unit, "floor")), samples.get(("protocol", bare + unit, "floor"))
+            for transport, shaped, bare in pairs:
+                s_, b_ = samples.get((transport, shaped, "floor")), samples.get((transport, bare, "floor"))
                 if not s_ or not b_:
                     cells += ["", ""]
                     continue
                 ratios = [x / y for x, y in zip(s_, b_)]
                 cells += [f"{statistics.median(ratios):.2f}", f"{min(ratios):.2f}-{max(ratios):.2f}"]
-            print(f"| {label} | " + " | ".join(cells) + " |")
-
+            if any(cells):
+                print(f"| {label} | " + " | ".join(cells) + " |")
 
 if __name__ == "__main__":
     main()

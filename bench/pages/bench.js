@@ -43,20 +43,37 @@
     for (let r = 0; r < rounds; r++) await Promise.all(Array.from({ length: width }, fn));
     return (width * rounds) / ((performance.now() - t0) / 1000);
   }
+  // The floor times its own calls and those made as the bridge makes them in alternating blocks, so
+  // drift during the run falls on both alike; the app times its calls in the same blocks.
+  const kinds = mode === 'floor' ? [call, shapedCall] : [call];
+  const orderOf = (block) => (block % 2 ? kinds.slice().reverse() : kinds);
+  async function sequentialBlocks(blocks, size) {
+    const ms = new Map(kinds.map((k) => [k, 0]));
+    for (let b = 0; b < blocks; b++) {
+      for (const k of orderOf(b)) ms.set(k, ms.get(k) + (await sequential(k, size)) / blocks);
+    }
+    return kinds.map((k) => ms.get(k));
+  }
+  async function inflightBlocks(width, rounds) {
+    const ms = new Map(kinds.map((k) => [k, 0]));
+    for (let r = 0; r < rounds; r++) {
+      for (const k of orderOf(r)) {
+        const t0 = performance.now();
+        await Promise.all(Array.from({ length: width }, k));
+        ms.set(k, ms.get(k) + performance.now() - t0);
+      }
+    }
+    return kinds.map((k) => (width * rounds) / (ms.get(k) / 1000));
+  }
 
   // Let the first paint (software rendering under Xvfb) finish before measuring, then warm up.
   await new Promise((ok) => setTimeout(ok, 3000));
-  await sequential(call, 200);
+  for (const k of kinds) await sequential(k, 200);
   const result = { event: 'bench', mode: mode, transport: messages ? 'messages' : 'scheme' };
-  result.sequential_ms = await sequential(call, 1000);
+  [result.sequential_ms, result.shaped_sequential_ms] = await sequentialBlocks(10, 100);
   // The same bare request in both programs (the app answers it at once with a reading error).
   if (!messages) result.bare_fetch_ms = await sequential(() => floorFetch('echo').then((r) => r.text()), 1000);
-  result.inflight_per_s = await inflight(call, 256, 8);
-  if (mode === 'floor') {
-    await sequential(shapedCall, 200);
-    result.shaped_sequential_ms = await sequential(shapedCall, 1000);
-    result.shaped_inflight_per_s = await inflight(shapedCall, 256, 8);
-  }
+  [result.inflight_per_s, result.shaped_inflight_per_s] = await inflightBlocks(256, 8);
   if (!messages) {
     await big();
     result.json_1mib_ms = await sequential(big, 20);

@@ -10,7 +10,11 @@
     scheme_bridge: shape.schemeCall,
     messages_bare: shape.messageBare,
     messages_bridge: shape.messageCall,
+    big_bare: shape.bigBare,
+    big_bridge: shape.bigCall,
   };
+  // 1 MiB replies: blocks of 5, not timed 256 at once.
+  const callsPerBlock = (n) => (n.startsWith('big') ? 5 : 100);
 
   async function sequential(fn, n) {
     const t0 = performance.now();
@@ -26,20 +30,20 @@
 
   await new Promise((ok) => setTimeout(ok, 3000));
   const names = Object.keys(variants);
-  for (const n of names) await sequential(variants[n], 200);
+  for (const n of names) await sequential(variants[n], callsPerBlock(n) * 2);
   const seq = {};
   const wide = {};
   for (let block = 0; block < 30; block++) {
     const order = block % 2 ? names.slice().reverse() : names;
     for (const n of order) {
-      (seq[n] = seq[n] || []).push(await sequential(variants[n], 100));
-      (wide[n] = wide[n] || []).push(await inflight(variants[n], 256));
+      (seq[n] = seq[n] || []).push(await sequential(variants[n], callsPerBlock(n)));
+      if (!n.startsWith('big')) (wide[n] = wide[n] || []).push(await inflight(variants[n], 256));
     }
   }
   const result = { event: 'bench', mode: 'floor', transport: 'protocol' };
   for (const n of names) {
     result[n + '_ms'] = median(seq[n]);
-    result[n + '_per_s'] = median(wide[n]);
+    if (wide[n]) result[n + '_per_s'] = median(wide[n]);
   }
   report(result);
 })();

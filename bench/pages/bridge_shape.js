@@ -2,6 +2,9 @@
 // the call's headers and key, two random callback ids in a registry, the payload encoder, the reply
 // read by its content type. The floor answers these calls at once as it answers its bare ones (a
 // message that is a JSON object with its "callback" member). Used by bench.js and bench_protocol.js.
+// Left out: the bridge's page-wide scripts (the frozen Object.prototype among them), the dispatcher's
+// hop between invoke and the transport, and the reply's value (the floor answers 1, the app's echo
+// its payload).
 (function () {
   const apply = Reflect.apply;
   const createObject = Object.create;
@@ -9,7 +12,7 @@
   const nativeFetch = window.fetch;
   const handler = window.webkit.messageHandlers.ipc;
   const post = handler.postMessage;
-  const key = 'k'.repeat(64);  // an invoke key's length
+  const key = 'k'.repeat(20);  // an invoke key's length (16 random bytes, Z85)
 
   // The registry: random ids from the page's crypto source, a wrapper per callback.
   const callbacks = new Map();
@@ -54,20 +57,20 @@
     if (type === 'text/plain') return response.text();
     return response.arrayBuffer();
   }
-  function invokeWith(send) {
+  function invokeWith(send, cmd) {
     return new Promise(function (resolve, reject) {
       const callback = transformCallback(function (r) { resolve(r); callbacks.delete(error); }, true);
       const error = transformCallback(function (e) { reject(e); callbacks.delete(callback); }, true);
-      send(callback, error, { value: 1 });
+      send(callback, error, { value: 1 }, cmd);
     });
   }
-  function sendFetch(callback, error, payload) {
+  function sendFetch(callback, error, payload, cmd) {
     const { contentType, data } = encode(payload);
     const init = createObject(null);
     init.method = 'POST';
     init.body = data;
     init.headers = headers(contentType, callback, error);
-    apply(nativeFetch, window, ['ipc://localhost/' + encodeURIComponent('echo'), init])
+    apply(nativeFetch, window, ['ipc://localhost/' + encodeURIComponent(cmd), init])
       .then(function (response) {
         const target = response.headers.get('Halyx-Response') === 'ok' ? callback : error;
         return readBody(response).then(function (body) { return [target, body]; });
@@ -75,8 +78,8 @@
       .then(function ([, body]) { runCallback(callback, body); }, function (e) { runCallback(error, e); });
   }
   // The floor answers a message that is a JSON object with its "callback" member.
-  function sendMessage(callback, error, payload) {
-    const members = ['cmd', stringify('echo'), 'callback', stringify(callback), 'error', stringify(error),
+  function sendMessage(callback, error, payload, cmd) {
+    const members = ['cmd', stringify(cmd), 'callback', stringify(callback), 'error', stringify(error),
       'options', encode(Object.assign({}, {}, { customProtocolIpcBlocked: true }), true).data,
       'payload', encode(payload, true).data, '__HALYX_INVOKE_KEY__', stringify(key)];
     let text = '';
@@ -99,11 +102,14 @@
     // The floor's own calls.
     schemeBare: () => fetch('ipc://localhost/echo', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body }).then((r) => r.text()),
     messageBare: () => new Promise((resolve) => { const id = ++next; pending.set(id, resolve); handler.postMessage(String(id)); }),
-    // The bridge's request (its four headers, the reply's header read) without the page-side work.
+    // The bridge's request headers and key, the reply read as the bare call reads it.
     schemeRequest: () => fetch('ipc://localhost/echo', { method: 'POST', headers: headers('application/json', 1, 2), body })
-      .then((r) => { r.headers.get('Halyx-Response'); return readBody(r); }),
+      .then((r) => r.text()),
     // A whole call as the bridge's page side makes it.
-    schemeCall: () => invokeWith(sendFetch),
-    messageCall: () => invokeWith(sendMessage),
+    schemeCall: () => invokeWith(sendFetch, 'echo'),
+    // The floor's 1 MiB JSON reply, fetched bare and as the bridge fetches a reply.
+    bigBare: () => fetch('ipc://localhost/big', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body }).then((r) => r.json()),
+    bigCall: () => invokeWith(sendFetch, 'big'),
+    messageCall: () => invokeWith(sendMessage, 'echo'),
   };
 })();
