@@ -68,9 +68,10 @@ gboolean on_tick(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// A message is a call id to answer at once (or a JSON object with a "callback" member, answered the same way), "clock:<id>" (answered with the wall clock),
-// "events:<n>" (n events, one script evaluation each, at once) or "ticks:<n>:<per second>" (n events
-// at that rate, each carrying the wall clock).
+// A message is a call id to answer at once (or a JSON object with a "callback" member, answered the
+// same way), "clock:<id>" (answered with the wall clock), "events:<n>" (n events, one script
+// evaluation each, at once) or "ticks:<n>:<per second>" (n events at that rate, each carrying the
+// wall clock).
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer webview) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   char* raw = jsc_value_to_string(value);

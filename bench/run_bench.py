@@ -140,30 +140,25 @@ def main():
     print(f"\nmedians of {ROUNDS} alternating rounds")
 
     # The floor program doing what the bridge's page side does, against its bare calls, in one process:
-    # the median of the rounds' ratios. Each entry: (page's transport, shaped, bare) for sequential
-    # calls, then for 256 in flight.
+    # the median of the rounds' ratios. Each entry names the page's transport and the prefixes of the
+    # shaped and the bare figures ("<prefix>sequential_ms", "<prefix>inflight_per_s").
     protocol = [
-        ("scheme: the bridge's request headers and key only",
-         ("protocol", "scheme_request_ms", "scheme_bare_ms"), ("protocol", "scheme_request_per_s", "scheme_bare_per_s")),
-        ("scheme: the bridge's whole page side",
-         ("protocol", "scheme_bridge_ms", "scheme_bare_ms"), ("protocol", "scheme_bridge_per_s", "scheme_bare_per_s")),
-        ("messages: the bridge's whole page side",
-         ("protocol", "messages_bridge_ms", "messages_bare_ms"), ("protocol", "messages_bridge_per_s", "messages_bare_per_s")),
-        ("scheme: a 1 MiB JSON reply read as the bridge reads it",
-         ("protocol", "big_bridge_ms", "big_bare_ms"), ("protocol", "", "")),
+        ("scheme: the bridge's request headers and key only", "protocol", "scheme_request_", "scheme_bare_"),
+        ("scheme: the bridge's whole page side", "protocol", "scheme_bridge_", "scheme_bare_"),
+        ("messages: the bridge's whole page side", "protocol", "messages_bridge_", "messages_bare_"),
+        ("scheme: a 1 MiB JSON reply read as the bridge reads it", "protocol", "big_bridge_", "big_bare_"),
         # The same in the call pages' floor runs (blocks of 100 calls and 256 at once, alternating).
-        ("scheme: the bridge's whole page side, in the call page's floor run",
-         ("scheme", "shaped_sequential_ms", "sequential_ms"), ("scheme", "shaped_inflight_per_s", "inflight_per_s")),
-        ("messages: the bridge's whole page side, in the call page's floor run",
-         ("messages", "shaped_sequential_ms", "sequential_ms"), ("messages", "shaped_inflight_per_s", "inflight_per_s")),
+        ("scheme: the bridge's whole page side, in the call page's floor run", "scheme", "shaped_", ""),
+        ("messages: the bridge's whole page side, in the call page's floor run", "messages", "shaped_", ""),
     ]
-    if any(k[0] == "protocol" for k in samples) or ("scheme", "shaped_sequential_ms", "floor") in samples:
+    if any((transport, shaped + "sequential_ms", "floor") in samples for _, transport, shaped, _ in protocol):
         print("\n| in the floor program | sequential: shaped / bare | rounds | 256 in flight: shaped / bare | rounds |")
         print("|---|---|---|---|---|")
-        for label, *pairs in protocol:
+        for label, transport, shaped, bare in protocol:
             cells = []
-            for transport, shaped, bare in pairs:
-                s_, b_ = samples.get((transport, shaped, "floor")), samples.get((transport, bare, "floor"))
+            for figure in ("sequential_ms", "inflight_per_s"):
+                s_ = samples.get((transport, shaped + figure, "floor"))
+                b_ = samples.get((transport, bare + figure, "floor"))
                 if not s_ or not b_:
                     cells += ["", ""]
                     continue
@@ -171,6 +166,7 @@ def main():
                 cells += [f"{statistics.median(ratios):.2f}", f"{min(ratios):.2f}-{max(ratios):.2f}"]
             if any(cells):
                 print(f"| {label} | " + " | ".join(cells) + " |")
+
 
 if __name__ == "__main__":
     main()

@@ -38,11 +38,6 @@
     for (let i = 0; i < n; i++) await fn();
     return (performance.now() - t0) / n;
   }
-  async function inflight(fn, width, rounds) {
-    const t0 = performance.now();
-    for (let r = 0; r < rounds; r++) await Promise.all(Array.from({ length: width }, fn));
-    return (width * rounds) / ((performance.now() - t0) / 1000);
-  }
   // The floor times its own calls and those made as the bridge makes them in alternating blocks, so
   // drift during the run falls on both alike; the app times its calls in the same blocks.
   const kinds = mode === 'floor' ? [call, shapedCall] : [call];

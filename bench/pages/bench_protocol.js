@@ -42,8 +42,8 @@
   }
   const result = { event: 'bench', mode: 'floor', transport: 'protocol' };
   for (const n of names) {
-    result[n + '_ms'] = median(seq[n]);
-    if (wide[n]) result[n + '_per_s'] = median(wide[n]);
+    result[n + '_sequential_ms'] = median(seq[n]);
+    if (wide[n]) result[n + '_inflight_per_s'] = median(wide[n]);
   }
   report(result);
 })();
