@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto resp = halyx::bridge::content_response(url, without_index, "halyx://localhost");
   if (resp.status == 200) {
     FUZZ_CHECK(path == "a/b.js");
-    FUZZ_CHECK(resp.body == std::vector<std::uint8_t>{'b'});
+    FUZZ_CHECK(resp.body.view() == "b");
   } else {
     FUZZ_CHECK(resp.status == 500);
     const std::string body(resp.body.begin(), resp.body.end());

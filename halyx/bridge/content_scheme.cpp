@@ -46,8 +46,7 @@ platform::HttpResponse content_response(std::string_view url, const Assets& asse
   r.status = 500;
   r.headers.add("Content-Type", "text/plain");
   r.headers.add("Access-Control-Allow-Origin", std::string(window_origin));
-  const std::string body = "asset not found: " + path;
-  r.body.assign(body.begin(), body.end());
+  r.body = "asset not found: " + path;
   return r;
 }
 

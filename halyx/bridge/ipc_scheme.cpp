@@ -64,7 +64,7 @@ tl::expected<std::uint32_t, HttpResponse> id_header(const platform::Headers& h, 
 HttpResponse ipc_text_response(int status, std::string_view body) {
   HttpResponse r = base_response(status);
   r.headers.add("Content-Type", "text/plain");
-  r.body.assign(body.begin(), body.end());
+  r.body = std::string(body);
   return r;
 }
 
@@ -74,7 +74,7 @@ HttpResponse ipc_reply_response(Reply reply) {
     case Reply::Kind::Json:
       r.headers.add("Content-Type", "application/json");
       r.headers.add("Halyx-Response", "ok");
-      r.body.assign(reply.json.begin(), reply.json.end());
+      r.body = std::move(reply.json);
       break;
     case Reply::Kind::Raw:
       r.headers.add("Content-Type", "application/octet-stream");
@@ -84,8 +84,7 @@ HttpResponse ipc_reply_response(Reply reply) {
     case Reply::Kind::Error: {
       r.headers.add("Content-Type", "application/json");
       r.headers.add("Halyx-Response", "error");
-      const std::string text = boost::json::serialize(reply.error);
-      r.body.assign(text.begin(), text.end());
+      r.body = boost::json::serialize(reply.error);
       break;
     }
   }

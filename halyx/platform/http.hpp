@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "halyx/core/text.hpp"
@@ -48,10 +49,33 @@ struct HttpRequest {
   std::optional<std::string> body_error;
 };
 
+// A response's bytes, held in the form they were made in: a byte vector, or text (a reply's JSON),
+// which moves in without being copied into bytes.
+class Body {
+ public:
+  Body() = default;
+  Body(std::vector<std::uint8_t> bytes) : held_(std::move(bytes)) {}
+  Body(std::string text) : held_(std::move(text)) {}
+
+  const std::uint8_t* data() const {
+    return std::visit([](const auto& h) { return reinterpret_cast<const std::uint8_t*>(h.data()); }, held_);
+  }
+  std::size_t size() const {
+    return std::visit([](const auto& h) { return h.size(); }, held_);
+  }
+  bool empty() const { return size() == 0; }
+  const std::uint8_t* begin() const { return data(); }
+  const std::uint8_t* end() const { return data() + size(); }
+  std::string_view view() const { return {reinterpret_cast<const char*>(data()), size()}; }
+
+ private:
+  std::variant<std::vector<std::uint8_t>, std::string> held_;
+};
+
 struct HttpResponse {
   int status = 200;
   Headers headers;  // "Content-Type" included
-  std::vector<std::uint8_t> body;
+  Body body;
 };
 
 }  // namespace halyx::platform

@@ -26,9 +26,9 @@ TEST(ContentScheme, PathsAndAnswers) {
   }
   // Lookup order: the path, + ".html", + "/index.html", then "index.html".
   const Assets assets{{"about.html", {'a'}}, {"docs/index.html", {'d'}}, {"index.html", {'i'}}};
-  EXPECT_EQ(content_response("halyx://localhost/about", assets, "").body, std::vector<std::uint8_t>{'a'});
-  EXPECT_EQ(content_response("halyx://localhost/docs/", assets, "").body, std::vector<std::uint8_t>{'d'});
-  EXPECT_EQ(content_response("halyx://localhost/missing", assets, "").body, std::vector<std::uint8_t>{'i'});
+  EXPECT_EQ(content_response("halyx://localhost/about", assets, "").body.view(), "a");
+  EXPECT_EQ(content_response("halyx://localhost/docs/", assets, "").body.view(), "d");
+  EXPECT_EQ(content_response("halyx://localhost/missing", assets, "").body.view(), "i");
 }
 
 TEST(ContentScheme, WindowOrigin) {

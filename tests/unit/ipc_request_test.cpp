@@ -127,7 +127,7 @@ TEST(IpcSchemeRequest, ReplyResponses) {
   EXPECT_EQ(body_of(ok), R"({"a":1})");
   auto raw = ipc_reply_response(Reply::ok_bytes({0, 255}));
   EXPECT_EQ(*raw.headers.find("Content-Type"), "application/octet-stream");
-  EXPECT_EQ(raw.body, (Bytes{0, 255}));
+  EXPECT_EQ(raw.body.view(), std::string_view("\0\xff", 2));
   auto err = ipc_reply_response(Reply::err_text("no"));
   EXPECT_EQ(err.status, 200);
   EXPECT_EQ(*err.headers.find("Halyx-Response"), "error");

@@ -17,9 +17,8 @@ constexpr std::size_t kBodyReadAtOnce = 1024 * 1024;
 void finish(WebKitURISchemeRequest* request, HttpResponse r) {
   // The body moves into the bytes object; no copy.
   const std::size_t size = r.body.size();
-  auto* body = new std::vector<std::uint8_t>(std::move(r.body));
-  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), size,
-                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
+  auto* body = new Body(std::move(r.body));
+  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), size, [](gpointer p) { delete static_cast<Body*>(p); }, body));
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
