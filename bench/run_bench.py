@@ -19,7 +19,7 @@ from xdisplay import Display  # noqa: E402
 
 BUILD = os.path.join(ROOT, "build", "bench")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
-PAGES = ("bench.html", "bench_messages.html", "bench_events.html", "bench_start.html", "bench_protocol.html")
+PAGES = ("bench.html", "bench_long.html", "bench_messages.html", "bench_events.html", "bench_start.html", "bench_protocol.html")
 # Pages that measure the floor program only (the bridge's protocol shaped by hand inside it).
 FLOOR_ONLY = ("bench_protocol.html",)
 # BENCH_PAGES=bench_start.html (comma-separated) measures some pages only.
@@ -113,6 +113,9 @@ def main():
         ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", "<= 1.05"),
         ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", "<= 1.10"),
         ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", "<= 0.83"),
+        ("long", "sequential_ms", "sequential, 5,000 in a row (ms/call)", "<= 1.10"),
+        ("long", "sequential_ms", "sequential, 5,000 in a row, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
+        ("long", "bare_fetch_ms", "bare ipc fetch, 5,000 in a row (ms)", "<= 1.05"),
         ("messages", "sequential_ms", "message transport, sequential (ms/call)", "<= 1.10"),
         ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ">= 0.95"),
         ("messages", "sequential_ms", "message transport, sequential, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
@@ -126,8 +129,9 @@ def main():
         ("start", "pss_all_mib", "memory of all its processes after load, proportional (MiB)", ""),
     ]
     # The spread: app / floor of each round, the two programs of a round measured one after the other.
-    print("| measure | floor | app | app / floor | rounds: lowest-highest | target |")
-    print("|---|---|---|---|---|---|")
+    # The rounds' own ratios too: the two programs of a round ran one after the other, under the same load.
+    print("| measure | floor | app | app / floor | rounds: median | rounds: lowest-highest | target |")
+    print("|---|---|---|---|---|---|---|")
     # A row may compare the app's figure with another of the floor's (the floor's fifth member).
     for transport, key, label, target, *floor_key in rows:
         floors = samples.get((transport, floor_key[0] if floor_key else key, "floor"))
@@ -136,7 +140,7 @@ def main():
             continue
         f, a = statistics.median(floors), statistics.median(apps)
         ratios = [x / y for x, y in zip(apps, floors)]
-        print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {min(ratios):.2f}-{max(ratios):.2f} | {target} |")
+        print(f"| {label} | {f:.3f} | {a:.3f} | {a / f:.2f} | {statistics.median(ratios):.2f} | {min(ratios):.2f}-{max(ratios):.2f} | {target} |")
     print(f"\nmedians of {ROUNDS} alternating rounds")
 
     # The floor program doing what the bridge's page side does, against its bare calls, in one process:

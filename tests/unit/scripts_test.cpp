@@ -120,6 +120,10 @@ TEST(Text, DecodingAndNumbers) {
   EXPECT_EQ(halyx::text::parse_u32("4294967295"), 4294967295u);
   for (const char* bad : {"", "+", "-1", "4294967296", "1 ", "0x1", "++1"}) EXPECT_FALSE(halyx::text::parse_u32(bad)) << bad;
   EXPECT_EQ(halyx::text::json_quote("a\nb\"\x01"), R"("a\nb\"\u0001")");
+  // Header names: ASCII letters alone fold; the length must match.
+  EXPECT_TRUE(halyx::text::iequals("Halyx-Invoke-Key", "halyx-INVOKE-key"));
+  for (auto [a, b] : {std::pair{"Origin", "Origin "}, {"a[", "A{"}, {"\xC3\x89", "\xC3\xA9"}, {"", "x"}})
+    EXPECT_FALSE(halyx::text::iequals(a, b)) << a;
 }
 
 // Queued scripts become as few evaluations as the size bound allows, in order; one that would pass

@@ -1,0 +1,25 @@
+// Long sequential runs over the scheme: 5,000 calls of a kind in a row, where the call page times
+// blocks of 100. Over a few seconds a run's figure rests less on how the machine's load happens to
+// fall on a short block. The bare request is the same in both programs (the app answers it at once
+// with a reading error); the floor also makes its calls as the bridge's page side makes them.
+(async function () {
+  const floor = new URLSearchParams(location.search).get('mode') === 'floor';
+  const I = window.__HALYX_INTERNALS__;
+  const shape = window.__bridgeShape;
+  const request = () => fetch('ipc://localhost/echo', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"value":1}' });
+  const bare = () => request().then((r) => r.text());
+  const call = floor ? () => request().then((r) => r.json()) : () => I.invoke('echo', { value: 1 });
+  async function sequential(fn, n) {
+    const t0 = performance.now();
+    for (let i = 0; i < n; i++) await fn();
+    return (performance.now() - t0) / n;
+  }
+
+  await new Promise((ok) => setTimeout(ok, 3000));
+  const kinds = { bare_fetch_ms: bare, sequential_ms: call };
+  if (floor) kinds.shaped_sequential_ms = shape.schemeCall;
+  for (const fn of Object.values(kinds)) await sequential(fn, 300);
+  const result = { event: 'bench', mode: floor ? 'floor' : 'app', transport: 'long' };
+  for (const [name, fn] of Object.entries(kinds)) result[name] = await sequential(fn, 5000);
+  report(result);
+})();
