@@ -110,12 +110,12 @@ def main():
         ("scheme", "inflight_per_s", "256 in flight (calls/s)", ">= 0.95"),
         ("scheme", "sequential_ms", "sequential, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
         ("scheme", "inflight_per_s", "256 in flight, against the floor making its calls as the bridge does (calls/s)", "", "shaped_inflight_per_s"),
-        ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms)", "<= 1.05"),
+        ("scheme", "bare_fetch_ms", "bare ipc fetch answered at once (ms/call)", "<= 1.05"),
         ("scheme", "json_1mib_ms", "1 MiB JSON reply (ms)", "<= 1.10"),
         ("scheme", "raw_16mib_ms", "16 MiB raw channel message (ms)", "<= 0.83"),
         ("long", "sequential_ms", "sequential, 5,000 in a row (ms/call)", "<= 1.10"),
         ("long", "sequential_ms", "sequential, 5,000 in a row, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
-        ("long", "bare_fetch_ms", "bare ipc fetch, 5,000 in a row (ms)", "<= 1.05"),
+        ("long", "bare_fetch_ms", "bare ipc fetch, 5,000 in a row (ms/call)", "<= 1.05"),
         ("messages", "sequential_ms", "message transport, sequential (ms/call)", "<= 1.10"),
         ("messages", "inflight_per_s", "message transport, 256 in flight (calls/s)", ">= 0.95"),
         ("messages", "sequential_ms", "message transport, sequential, against the floor making its calls as the bridge does (ms/call)", "", "shaped_sequential_ms"),
@@ -128,8 +128,8 @@ def main():
         ("start", "rss_mib", "resident memory of the app process after load (MiB)", "<= 1.05"),
         ("start", "pss_all_mib", "memory of all its processes after load, proportional (MiB)", ""),
     ]
-    # The spread: app / floor of each round, the two programs of a round measured one after the other.
-    # The rounds' own ratios too: the two programs of a round ran one after the other, under the same load.
+    # Per row: the ratio of the medians, then the median and the range of each round's own app / floor
+    # ratio (the two programs of a round run one after the other, under much the same load).
     print("| measure | floor | app | app / floor | rounds: median | rounds: lowest-highest | target |")
     print("|---|---|---|---|---|---|---|")
     # A row may compare the app's figure with another of the floor's (the floor's fifth member).
