@@ -203,13 +203,14 @@ class E2ETestCase(unittest.TestCase):
         self.apps.append(app)
         return app
 
-    def run_rows(self, rows, transport="scheme", **launch):
+    def run_rows(self, rows, transport="scheme", settle_seconds=3.0, **launch):
         """Starts the app on the table-driven page, which calls each row's command in order; returns
         (app, outcomes), one outcome ({"ok": value}, {"err": text} or {"pending": True}) per row.
         A row is (command, arguments[, expected[, call options]]). With transport="messages" the
-        page's policy refuses the ipc scheme, so every call goes over the message transport."""
+        page's policy refuses the ipc scheme, so every call goes over the message transport. A call
+        not answered within settle_seconds is reported pending."""
         def as_call(row):
-            call = {"cmd": row[0], "args": row[1]}
+            call = {"cmd": row[0], "args": row[1], "settle": int(settle_seconds * 1000)}
             if isinstance(row, Eventually):
                 call.update(until=row[2], within=row.within_ms)
             elif len(row) > 3:
@@ -237,10 +238,10 @@ class E2ETestCase(unittest.TestCase):
         info = window.info()
         return {"x": info["x"], "y": info["y"] + bar, "width": info["width"], "height": info["height"] - bar}
 
-    def check_rows(self, rows, transport="scheme", **launch):
+    def check_rows(self, rows, transport="scheme", settle_seconds=3.0, **launch):
         """run_rows(), then one subTest per row: its outcome must equal the row's expected outcome, or
         satisfy it when the expectation is a function. Returns (app, outcomes)."""
-        app, results = self.run_rows(rows, transport, **launch)
+        app, results = self.run_rows(rows, transport, settle_seconds, **launch)
         for row, outcome in zip(rows, results):
             cmd, args, expected = row[0], row[1], row[2]
             with self.subTest(cmd=cmd, args=str(args)[:80], transport=transport):

@@ -292,7 +292,9 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_min_size", {"value": {"Physical": {"width": 4000000000, "height": 70000}}}, ok),
             ("plugin:window|inner_size", None,
              lambda r: 1 <= r["ok"]["width"] <= 16384 and 1 <= r["ok"]["height"] <= 16384),
-        ], binary=CONFIG["bridge_app"])  # and the page is still drawn and answering (on Wayland it stopped)
+        # A window this large takes the main thread seconds to draw in software on a loaded machine:
+        # the calls behind the drawing may wait that long for their answers.
+        ], settle_seconds=20, binary=CONFIG["bridge_app"])  # and the page is still drawn and answering (on Wayland it stopped)
         self.assertIsNone(app.proc.poll())  # still running
 
     def test_size_limits_give_way_to_maximised_and_full_screen_states(self):
