@@ -10,11 +10,14 @@ using scripts::render;
 using scripts::source;
 
 std::string render_transport_script(std::string_view invoke_key, std::string_view os_name) {
-  return render(source("transport"), {{"__RAW_process_ipc_message_fn__", std::string(source("process_ipc_message"))},
-                                      {"__TEMPLATE_os_name__", js::value(boost::json::string(os_name))},
-                                      {"__TEMPLATE_fetch_channel_data_command__",
-                                       js::value(boost::json::string(kChannelFetchCommand))},
-                                      {"__TEMPLATE_invoke_key__", js::value(boost::json::string(invoke_key))}});
+  return render(source("transport_world"),
+                {{"__TEMPLATE_os_name__", js::value(boost::json::string(os_name))},
+                 {"__TEMPLATE_fetch_channel_data_command__", js::value(boost::json::string(kChannelFetchCommand))},
+                 {"__TEMPLATE_invoke_key__", js::value(boost::json::string(invoke_key))}});
+}
+
+std::string render_page_transport_script() {
+  return render(source("transport"), {{"__RAW_process_ipc_message_fn__", std::string(source("process_ipc_message"))}});
 }
 
 std::string render_bundle(bool freeze_prototype, const boost::json::value& pattern, std::string_view event_dispatch) {
@@ -33,7 +36,9 @@ platform::UserScript plugin_page_script(const platform::UserScript& script) {
 std::vector<platform::UserScript> bootstrap_scripts(const BootstrapInputs& in, const WebviewScripts& w) {
   std::vector<platform::UserScript> list;
   list.push_back({std::string(source("globals")), true});
-  list.push_back({in.transport_script, true});
+  // The transport's two halves: the key's in the bridge's world, the page's beside the other scripts.
+  list.push_back({in.transport_script, true, platform::ScriptWorld::Bridge});
+  list.push_back({render_page_transport_script(), true});
   list.push_back({render(source("metadata"), {{"__RAW_window_label__", js::string_literal(w.window_label)},
                                               {"__RAW_webview_label__", js::string_literal(w.webview_label)}}),
                   true});

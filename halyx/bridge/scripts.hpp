@@ -10,15 +10,18 @@
 
 namespace halyx::bridge {
 
-// The transport script, rendered once per run with the invoke key.
+// The transport's half in the bridge's own script world, rendered once per run with the invoke key.
 std::string render_transport_script(std::string_view invoke_key, std::string_view os_name);
+
+// The transport's half in the page's world: it holds no secret and hands calls to the other half.
+std::string render_page_transport_script();
 
 // The bridge bundle: (prototype freezing,) pattern, dispatcher, core bridge, event dispatch.
 std::string render_bundle(bool freeze_prototype, const boost::json::value& pattern, std::string_view event_dispatch);
 
 // What every web view's list is made of, fixed once the plugins are registered.
 struct BootstrapInputs {
-  std::string transport_script;  // carries the invoke key
+  std::string transport_script;  // carries the invoke key; runs in the bridge's own script world
   bool freeze_prototype = false;
   std::string pattern;
   std::string event_dispatch;    // the event bus's dispatch script

@@ -50,7 +50,8 @@ std::string byte_array(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t limit) {
   constexpr std::string_view kOpen = "try {\n";
-  constexpr std::string_view kClose = "\n} catch (e) { reportError(e); }\n";
+  // The page's reportError may throw: that must not stop the scripts after this one.
+  constexpr std::string_view kClose = "\n} catch (e) { try { reportError(e); } catch (_) {} }\n";
   std::vector<std::string> out;
   std::vector<std::string> group;
   std::size_t group_bytes = 0;

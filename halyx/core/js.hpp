@@ -37,7 +37,8 @@ std::string callback(std::uint32_t id, std::string_view expression);
 // Scripts queued for one page, as few evaluations as hold them: consecutive scripts are joined, in
 // order, into evaluations of at most `limit` bytes of script each (a longer script goes alone). In a
 // joined evaluation each script runs in a block of its own, so one that throws does not stop the ones
-// after it; its error is reported as an uncaught one is (reportError). A script that goes alone is
+// after it; its error is reported as an uncaught one is (reportError, whose own failure is passed
+// over, so a page that replaces it cannot stop the scripts after it). A script that goes alone is
 // evaluated as it is.
 std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t limit);
 

@@ -103,8 +103,11 @@ TEST(Scripts, TransportIsRenderedWithTheKeyAndNoPlaceholdersRemain) {
   const std::string t = render_transport_script(key, "linux");
   EXPECT_NE(t.find(R"(JSON.parse('"a\'b\\\\c<>()[]{}@%$#.-:"'))"), std::string::npos);
   EXPECT_NE(t.find(R"(JSON.parse('"plugin:__HALYX_CHANNEL__|fetch"'))"), std::string::npos);
-  EXPECT_NE(t.find("function (message, asJson)"), std::string::npos);  // the payload encoder, inserted raw
-  for (const std::string& text : {t, render_bundle(true, boost::json::object{{"pattern", "brownfield"}}, "")}) {
+  // The page's half carries no key: the payload encoder, inserted raw, and nothing rendered per run.
+  const std::string page = render_page_transport_script();
+  EXPECT_NE(page.find("function (message, asJson)"), std::string::npos);
+  EXPECT_EQ(page.find("JSON.parse('"), std::string::npos);
+  for (const std::string& text : {t, page, render_bundle(true, boost::json::object{{"pattern", "brownfield"}}, "")}) {
     EXPECT_EQ(text.find("__TEMPLATE_"), std::string::npos);
     EXPECT_EQ(text.find("__RAW_"), std::string::npos);
   }
@@ -136,8 +139,9 @@ TEST(Scripts, QueuedScriptsAreJoinedUpToTheBoundInOrder) {
   EXPECT_LT(out[0].find("one()"), out[0].find("two()"));
   EXPECT_EQ(out[1], big);  // longer than the bound: alone, unchanged
   EXPECT_LT(out[2].find("three()"), out[2].find("four()"));
-  // Each joined script runs in a block of its own, whose error is reported as an uncaught one.
-  EXPECT_EQ(out[0].find("try {\none()\n} catch (e) { reportError(e); }\n"), 0u);
+  // Each joined script runs in a block of its own, whose error is reported as an uncaught one; a
+  // page's reportError that throws stops nothing after it.
+  EXPECT_EQ(out[0].find("try {\none()\n} catch (e) { try { reportError(e); } catch (_) {} }\n"), 0u);
   EXPECT_EQ(batch({"only()"}, 60), std::vector<std::string>{"only()"});
   EXPECT_TRUE(batch({}, 60).empty());
 }

@@ -1,5 +1,6 @@
 // The bridge bundle: pattern, dispatcher, core bridge and event dispatch, in one function scope.
 (function () {
+  'use strict';
   __RAW_freeze_prototype__;
   __RAW_pattern_script__;
   __RAW_ipc_script__;

@@ -1,5 +1,6 @@
 // The core bridge: the callback registry and invoke.
 (function () {
+  'use strict';
   const internals = window.__HALYX_INTERNALS__;
   const callbacks = new Map();
 

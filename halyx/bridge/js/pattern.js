@@ -1,5 +1,6 @@
 // The bridge pattern, deeply frozen.
 (function () {
+  'use strict';
   function deepFreeze(object) {
     for (const name of Object.getOwnPropertyNames(object)) {
       const value = object[name];

@@ -3,6 +3,7 @@
 // objects that choose their own wire form rewritten. It runs in the transport's scope and uses the
 // JSON.stringify captured there.
 function (message, asJson) {
+  'use strict';
   if (!asJson && (message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message))) {
     return { contentType: 'application/octet-stream', data: message };
   }

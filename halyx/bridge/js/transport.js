@@ -1,108 +1,177 @@
-// The page side of the invoke transport: calls go as POST requests to the ipc scheme; when that fails
-// in a document, the document falls back for good to the web view's script-message channel.
+// The page's half of the invoke transport. It holds no secret: the invoke key and everything that
+// carries it live in the bridge's own script world (transport_world.js), which shares no global,
+// prototype or function with the page. A call crosses to that world as an event on a node that only
+// the two worlds hold (never attached to the document); what crosses is data, copied for the other
+// world, so nothing the page made runs there.
 //
-// The invoke key is a secret of this scope. Everything that carries it is captured here, at document
-// start, before any page script runs, and nothing holding the key is ever handed to code a page can
-// replace: requests and messages are made from null-prototype objects and strings, and sent through
-// the captured fetch and message handler with the captured Reflect.apply.
+// Calls go over the ipc scheme first. The bridge's world is not bound by the page's content policy,
+// so before the document's first call this half asks the page's own fetch whether the policy lets it
+// reach the scheme; where it does not, or a call over the scheme fails, the document falls back for
+// good to the script-message channel, as a page's own transport would.
 (function () {
+  'use strict';
   const apply = Reflect.apply;
   const createObject = Object.create;
   const stringify = JSON.stringify;
+  const parse = JSON.parse;
   const NativeHeaders = Headers;
   const nativeFetch = window.fetch;
-  const messageHandler = window.webkit.messageHandlers.ipc;
-  const postToHandler = messageHandler.postMessage;
+  const NativeCustomEvent = CustomEvent;
+  const NativeFocusEvent = FocusEvent;
+  const NativeMap = Map;
+  const mapGet = Map.prototype.get;
+  const mapSet = Map.prototype.set;
+  const mapDelete = Map.prototype.delete;
+  const arrayPush = Array.prototype.push;
+  const promiseThen = Promise.prototype.then;
+  const createElement = Document.prototype.createElement;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
+  const detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
+  const internals = window.__HALYX_INTERNALS__;
 
   const processIpcMessage = __RAW_process_ipc_message_fn__;
-  const osName = __TEMPLATE_os_name__;
-  const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
-  const invokeKey = __TEMPLATE_invoke_key__;
-  void osName;
-  void fetchChannelDataCommand;
+
+  // The node the two worlds share. Whichever world starts second makes the introduction: the bridge
+  // world announces itself when it starts, and this half hands it the node then and at once.
+  const port = apply(createElement, document, ['halyx-port']);
+  let connected = false;
+  function introduce() {
+    apply(dispatch, document, [new NativeFocusEvent('halyx-page-port', { relatedTarget: port })]);
+  }
+  apply(listen, document, ['halyx-bridge-ready', introduce]);
+  apply(listen, port, ['halyx-connected', function () {
+    connected = true;
+    apply(unlisten, document, ['halyx-bridge-ready', introduce]);
+  }]);
+  introduce();
+
+  function send(type, detail) {
+    if (!connected) throw new Error('the bridge is not available in this document');
+    apply(dispatch, port, [new NativeCustomEvent(type, { detail: detail })]);
+  }
 
   // Set once the scheme transport has failed in this document.
   let customProtocolIpcBlocked = false;
+  // Whether the page's content policy lets the page reach the scheme: undecided (null), being asked
+  // (the calls made meanwhile wait in `waiting`), or decided (true).
+  let policy = null;
+  const waiting = [];
+  // Scheme calls awaiting their reply, by result callback id: a failed one is sent again as a message.
+  const open = new NativeMap();
 
-  function readBody(response) {
-    const type = (response.headers.get('Content-Type') || '').split(',')[0];
-    if (type === 'application/json') return response.json();
-    if (type === 'text/plain') return response.text();
-    return response.arrayBuffer();
+  function runCallback(id, data) {
+    internals.runCallback(id, data);
   }
 
-  // The request's headers: the page's own first (names in lower case, as headers compare), then the
-  // transport's four, which replace same-named ones.
-  function requestHeaders(options, contentType, callback, error) {
-    const headers = createObject(null);
+  // For a call already accepted: one that cannot be encoded as a message (its options hold a BigInt
+  // or a cycle) is rejected with the encoder's error.
+  function sendAsMessageOrReject(message) {
+    try {
+      sendAsMessage(message);
+    } catch (failure) {
+      runCallback(message.error, failure);
+    }
+  }
+
+  function fallBack(message, why) {
+    console.warn('IPC custom protocol failed, Halyx will now use the postMessage interface instead', why);
+    customProtocolIpcBlocked = true;
+    sendAsMessageOrReject(message);
+  }
+
+  // A reply from the bridge world: [callback id, whether it succeeded, body kind, body].
+  apply(listen, port, ['halyx-reply', function (event) {
+    const reply = apply(detailOf, event, []);
+    const id = reply[0];
+    const message = apply(mapGet, open, [id]);
+    if (message === undefined) return;
+    apply(mapDelete, open, [id]);
+    const kind = reply[2];
+    if (kind === 'failed') return fallBack(message, reply[3]);
+    let body = reply[3];
+    if (kind === 'json') {
+      try {
+        body = parse(body);
+      } catch (e) {
+        return fallBack(message, e);
+      }
+    }
+    runCallback(reply[1] ? message.callback : message.error, body);
+  }]);
+
+  // The call's own headers as name, value pairs (names in lower case, as headers compare).
+  function headerPairs(options) {
+    const pairs = [];
     if (options && options.headers) {
-      for (const [name, value] of new NativeHeaders(options.headers)) headers[name] = value;
+      for (const [name, value] of new NativeHeaders(options.headers)) apply(arrayPush, pairs, [name, value]);
     }
-    headers['content-type'] = contentType;
-    headers['halyx-callback'] = String(callback);
-    headers['halyx-error'] = String(error);
-    headers['halyx-invoke-key'] = invokeKey;
-    return headers;
+    return pairs;
   }
 
-  // The message for the script-message channel: the envelope is written as text around the encoded
-  // payload, so no object holding the key ever exists. A member whose value JSON cannot write is
-  // left out, as JSON.stringify would leave it out. (An indexed loop: iterating an array would call
-  // an iterator a page can replace.)
-  function messageText(cmd, callback, error, options, payload) {
-    const members = [
-      'cmd', stringify(cmd),
-      'callback', stringify(callback),
-      'error', stringify(error),
-      'options', processIpcMessage(options, true).data,
-      'payload', processIpcMessage(payload, true).data,
-      '__HALYX_INVOKE_KEY__', stringify(invokeKey),
-    ];
-    let text = '';
-    for (let i = 0; i < members.length; i += 2) {
-      if (members[i + 1] !== undefined) text += (text ? ',"' : '"') + members[i] + '":' + members[i + 1];
-    }
-    return '{' + text + '}';
+  function sendOverScheme(message, call) {
+    apply(mapSet, open, [message.callback, message]);
+    send('halyx-fetch', call);
+  }
+
+  function sendAsMessage(message) {
+    const sentOptions = Object.assign({}, message.options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
+    const call = createObject(null);
+    call.cmd = message.cmd;
+    call.callback = message.callback;
+    call.error = message.error;
+    call.options = processIpcMessage(sentOptions, true).data;
+    call.payload = processIpcMessage(message.payload, true).data;
+    send('halyx-message', call);
+  }
+
+  function decidePolicy() {
+    policy = apply(promiseThen, apply(nativeFetch, window, [internals.convertFileSrc('', 'ipc'), { method: 'OPTIONS' }]), [
+      function () {
+        return true;
+      },
+      function (e) {
+        return e;
+      },
+    ]);
+    apply(promiseThen, policy, [function (outcome) {
+      policy = true;
+      const calls = waiting.splice(0);
+      for (let i = 0; i < calls.length; i += 2) {
+        if (outcome === true && !customProtocolIpcBlocked) sendOverScheme(calls[i], calls[i + 1]);
+        else if (customProtocolIpcBlocked) sendAsMessageOrReject(calls[i]);
+        else fallBack(calls[i], outcome);
+      }
+    }]);
   }
 
   function sendIpcMessage(message) {
-    const { cmd, callback, error, payload, options } = message;
-
-    if (!customProtocolIpcBlocked) {
-      const { contentType, data } = processIpcMessage(payload);
-      const init = createObject(null);
-      init.method = 'POST';
-      init.body = data;
-      init.headers = requestHeaders(options, contentType, callback, error);
-      const url = window.__HALYX_INTERNALS__.convertFileSrc(cmd, 'ipc');
-      apply(nativeFetch, window, [url, init])
-        .then(function (response) {
-          const target = response.headers.get('Halyx-Response') === 'ok' ? callback : error;
-          return readBody(response).then(function (body) {
-            return [target, body];
-          });
-        })
-        .then(
-          function ([target, body]) {
-            window.__HALYX_INTERNALS__.runCallback(target, body);
-          },
-          function (e) {
-            console.warn('IPC custom protocol failed, Halyx will now use the postMessage interface instead', e);
-            customProtocolIpcBlocked = true;
-            try {
-              sendIpcMessage(message);
-            } catch (failure) {
-              // The call cannot be encoded as a message (its options hold a BigInt or a cycle).
-              window.__HALYX_INTERNALS__.runCallback(error, failure);
-            }
-          }
-        );
-      return;
-    }
-
-    const sentOptions = Object.assign({}, options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
-    apply(postToHandler, messageHandler, [messageText(cmd, callback, error, sentOptions, payload)]);
+    if (customProtocolIpcBlocked) return sendAsMessage(message);
+    // Encoded now, so that a call that cannot be encoded is refused at once.
+    const { contentType, data } = processIpcMessage(message.payload);
+    const call = createObject(null);
+    call.url = internals.convertFileSrc(message.cmd, 'ipc');
+    call.callback = message.callback;
+    call.error = message.error;
+    call.contentType = contentType;
+    call.body = Array.isArray(data) ? String(data) : data;
+    call.headers = headerPairs(message.options);
+    if (policy === true) return sendOverScheme(message, call);
+    if (!connected) throw new Error('the bridge is not available in this document');
+    apply(arrayPush, waiting, [message, call]);
+    if (policy === null) decidePolicy();
   }
 
-  Object.defineProperty(window.__HALYX_INTERNALS__, 'postMessage', { value: sendIpcMessage });
+  Object.defineProperty(internals, 'postMessage', { value: sendIpcMessage });
+  // window.ipc: a message text straight to the "ipc" message channel, through the bridge's world.
+  if (!Object.prototype.hasOwnProperty.call(window, 'ipc')) {
+    Object.defineProperty(window, 'ipc', {
+      value: Object.freeze({
+        postMessage: function (s) {
+          send('halyx-post', s);
+        },
+      }),
+    });
+  }
 })();

@@ -1,5 +1,6 @@
 // Page zoom from the keyboard (Command, or Ctrl off macOS, with -, = / +, 0) and Ctrl + wheel.
 (function () {
+  'use strict';
   const osName = __TEMPLATE_os_name__;
   const MIN = 0.2;
   const MAX = 10;

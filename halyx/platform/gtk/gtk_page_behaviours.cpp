@@ -55,16 +55,71 @@ void GtkRuntime::attach_page_behaviours(WebKitWebView* webview) {
   connect<&GtkRuntime::on_permission_request>(webview, "permission-request", this);
   connect<&GtkRuntime::on_run_file_chooser>(webview, "run-file-chooser", this);
   connect<&GtkRuntime::on_web_process_terminated>(webview, "web-process-terminated", this);
+  // The engine's own requests that would show native UI on a page's word alone.
+  connect<&GtkRuntime::on_engine_print>(webview, "print", this);
+  connect<&GtkRuntime::on_authenticate>(webview, "authenticate", this);
+  connect<&GtkRuntime::on_show_notification>(webview, "show-notification", this);
+  connect<&GtkRuntime::on_context_menu>(webview, "context-menu", this);
+}
+
+gboolean GtkRuntime::on_engine_print(WebKitWebView*, WebKitPrintOperation*, GtkRuntime*) {
+  // The engine asks when a document prints without the bridge: a frame's print(), or the top
+  // document's own print reached through a frame. Printing is a command, checked against the access
+  // table (the top document's window.print calls it); this request shows nothing, and the page,
+  // which the engine's dialog would hold until it closed, goes on at once.
+  return TRUE;
+}
+
+gboolean GtkRuntime::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, GtkRuntime*) {
+  // No login dialog of the engine's for a server's HTTP authentication: the load fails instead.
+  webkit_authentication_request_cancel(request);
+  return TRUE;
+}
+
+gboolean GtkRuntime::on_show_notification(WebKitWebView*, WebKitNotification*, GtkRuntime*) {
+  return TRUE;  // never shown (and the permission is never granted)
+}
+
+gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                     GtkRuntime*) {
+  // The engine's menu stays (copy, paste, spelling, back and reload), less the entries that would open
+  // a window, save a file or inspect the page: the application does none of these for pages.
+  for (GList* node = webkit_context_menu_get_items(menu); node;) {
+    auto* item = static_cast<WebKitContextMenuItem*>(node->data);
+    node = node->next;
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: webkit_context_menu_remove(menu, item); break;
+      default: break;
+    }
+  }
+  return FALSE;
 }
 
 gboolean GtkRuntime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                       GtkRuntime*) {
   switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // Every navigation goes ahead, to any address; a page at another host is remote for the
-      // access check. (A download the navigation turns into is cancelled when it starts.)
-      webkit_policy_decision_use(decision);
+      // access check. (A download the navigation turns into is cancelled when it starts.) A form
+      // sent again by going back or reloading is not: the engine would resend it without asking.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+        webkit_policy_decision_ignore(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
       break;
+    }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       // No new windows: the request is dropped and the page stays as it is.
       webkit_policy_decision_ignore(decision);
@@ -100,7 +155,12 @@ gboolean GtkRuntime::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog
 }
 
 gboolean GtkRuntime::on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* rt) {
-  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;  // the engine's default answer
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    // Geolocation, notifications, pointer lock (which the engine would allow), device lists, media
+    // keys, storage access and the clipboard: no page is granted them.
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
   auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
   WebviewHost* host = rt->webview_host(label_of(webview));
   const char* active = webkit_web_view_get_uri(webview);

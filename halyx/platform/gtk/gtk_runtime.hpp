@@ -248,6 +248,11 @@ class GtkRuntime final : public Runtime {
   static GtkWidget* on_create(WebKitWebView* webview, WebKitNavigationAction* action, GtkRuntime* self);
   static gboolean on_script_dialog(WebKitWebView* webview, WebKitScriptDialog* dialog, GtkRuntime* self);
   static gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, GtkRuntime* self);
+  static gboolean on_engine_print(WebKitWebView* webview, WebKitPrintOperation* operation, GtkRuntime* self);
+  static gboolean on_authenticate(WebKitWebView* webview, WebKitAuthenticationRequest* request, GtkRuntime* self);
+  static gboolean on_show_notification(WebKitWebView* webview, WebKitNotification* notification, GtkRuntime* self);
+  static gboolean on_context_menu(WebKitWebView* webview, WebKitContextMenu* menu, GdkEvent* event,
+                                  WebKitHitTestResult* hit, GtkRuntime* self);
   static gboolean on_run_file_chooser(WebKitWebView* webview, WebKitFileChooserRequest* request, GtkRuntime* self);
   static void on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice);
   static void on_file_dialog_gone(GtkWidget* dialog, FileChoice* choice);

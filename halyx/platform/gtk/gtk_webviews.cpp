@@ -4,7 +4,6 @@
 #include <cassert>
 #include <string_view>
 
-#include "halyx/core/page_scripts.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 #include "halyx/platform/gtk/gtk_signals.hpp"
@@ -13,11 +12,17 @@ namespace halyx::platform::gtk {
 namespace {
 
 constexpr const char* kLabelKey = "halyx-webview-label";
+// The bridge's own script world: its scripts share the document with the page's, and nothing else.
+constexpr const char* kBridgeWorld = "halyx-bridge";
 
-void add_script(WebKitUserContentManager* ucm, const std::string& source, bool main_frame_only) {
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+void add_script(WebKitUserContentManager* ucm, const UserScript& s) {
+  const auto frames = s.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+  WebKitUserScript* script =
+      s.world == ScriptWorld::Bridge
+          ? webkit_user_script_new_for_world(s.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                             kBridgeWorld, nullptr, nullptr)
+          : webkit_user_script_new(s.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                   nullptr);
   webkit_user_content_manager_add_script(ucm, script);
   webkit_user_script_unref(script);
 }
@@ -56,6 +61,9 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), c.javascript_disabled ? FALSE : TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  // Full screen is the window's, through its commands: page script's own request is refused (the
+  // page sees document.fullscreenEnabled false).
+  webkit_settings_set_enable_fullscreen(settings.get(), FALSE);
   // A page restored from the back-forward cache would keep listeners the app forgets when a document
   // commits: every document starts afresh instead.
   webkit_settings_set_enable_page_cache(settings.get(), FALSE);
@@ -80,7 +88,7 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
   attach_bridge(webview.get(), ucm.get(), c.label, serial);
   if (c.drag_drop_enabled) intercept_file_drops(webview.get(), c.label);
   for (const UserScript& s : content.scripts) {
-    if (!s.source.empty()) add_script(ucm.get(), s.source, s.main_frame_only);
+    if (!s.source.empty()) add_script(ucm.get(), s);
   }
   return webview;
 }
@@ -88,9 +96,9 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
 void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager* ucm, const std::string& label,
                                std::uint64_t serial) {
   g_object_set_data_full(G_OBJECT(webview), kLabelKey, g_strdup(label.c_str()), g_free);
-  // The web view's own first script: window.ipc over the "ipc" message channel.
-  add_script(ucm, std::string(scripts::source("ipc_message")), true);
-  webkit_user_content_manager_register_script_message_handler(ucm, "ipc");
+  // The "ipc" message channel exists in the bridge's world only: page script (and any frame) cannot
+  // post to it; the page's window.ipc hands its messages to that world.
+  webkit_user_content_manager_register_script_message_handler_in_world(ucm, "ipc", kBridgeWorld);
   connect_owned<&GtkRuntime::on_script_message>(ucm, "script-message-received::ipc",
                                                 std::make_unique<MessageTarget>(MessageTarget{this, label, serial}));
   connect<&GtkRuntime::on_load_changed>(webview, "load-changed", this);

@@ -1,6 +1,7 @@
 // Delivers emissions to this page's listeners, in the order they were made: each is
 // [event, payload, listener ids]. A burst of deliveries is one call of this, not one script each.
 ((deliveries) => {
+  'use strict';
   const dispatch = window['__internal_unstable_listeners_function_id__'];
   if (!dispatch) return;
   for (const [event, payload, ids] of deliveries) {

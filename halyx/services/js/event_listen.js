@@ -1,5 +1,6 @@
 // Registers one listener in the page's listener table (the table and its entries are read-only).
 (function () {
+  'use strict';
   const name = '__internal_unstable_listeners_object_id__';
   if (!Object.prototype.hasOwnProperty.call(window, name)) {
     Object.defineProperty(window, name, { value: Object.create(null) });

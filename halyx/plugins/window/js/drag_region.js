@@ -1,4 +1,5 @@
 // Elements marked data-halyx-drag-region move the window; a double click there toggles maximise.
+'use strict';
 const osName = __TEMPLATE_os_name__;
 void osName;
 const ATTRIBUTE = 'data-halyx-drag-region';

@@ -1,0 +1,129 @@
+// The bridge's own half of the invoke transport. It runs in a script world of its own, apart from the
+// page's: page script cannot reach a global, prototype or function of this world, and this world takes
+// nothing from the page but data copied for it. It holds the invoke key: calls handed over by the
+// page's half (transport.js) are sent from here, over the ipc scheme or the "ipc" message channel
+// (registered in this world only), and scheme replies are handed back as data.
+(function () {
+  'use strict';
+  const invokeKey = __TEMPLATE_invoke_key__;
+  const osName = __TEMPLATE_os_name__;
+  const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
+  void osName;
+  void fetchChannelDataCommand;
+
+  const apply = Reflect.apply;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const nativeFetch = window.fetch;
+  const messageHandler = window.webkit.messageHandlers.ipc;
+  const postToHandler = messageHandler.postMessage;
+  const schemePrefix = 'ipc://localhost/';
+
+  let port = null;
+
+  function reply(call, ok, kind, body) {
+    port.dispatchEvent(new CustomEvent('halyx-reply', { detail: [call.callback, ok, kind, body] }));
+  }
+
+  function isBody(body) {
+    return typeof body === 'string' || body instanceof ArrayBuffer || ArrayBuffer.isView(body);
+  }
+
+  // The request's headers: the call's own first, then the transport's four, which replace same-named ones.
+  function requestHeaders(call) {
+    const headers = Object.create(null);
+    const pairs = call.headers;
+    if (Array.isArray(pairs)) {
+      for (let i = 0; i + 1 < pairs.length; i += 2) {
+        if (typeof pairs[i] === 'string' && typeof pairs[i + 1] === 'string') headers[pairs[i].toLowerCase()] = pairs[i + 1];
+      }
+    }
+    headers['content-type'] = String(call.contentType);
+    headers['halyx-callback'] = String(call.callback);
+    headers['halyx-error'] = String(call.error);
+    headers['halyx-invoke-key'] = invokeKey;
+    return headers;
+  }
+
+  function readBody(response) {
+    const type = (response.headers.get('Content-Type') || '').split(',')[0];
+    if (type === 'application/json') return response.text().then((text) => ['json', text]);
+    if (type === 'text/plain') return response.text().then((text) => ['text', text]);
+    return response.arrayBuffer().then((bytes) => ['bytes', bytes]);
+  }
+
+  // Only to this application's scheme: the key never goes anywhere else.
+  function sendOverScheme(call) {
+    if (typeof call.url !== 'string' || !call.url.startsWith(schemePrefix) || !isBody(call.body)) {
+      return reply(call, false, 'text', 'invalid call');
+    }
+    const init = { method: 'POST', body: call.body, headers: requestHeaders(call) };
+    apply(nativeFetch, window, [call.url, init])
+      .then(function (response) {
+        const ok = response.headers.get('Halyx-Response') === 'ok';
+        return readBody(response).then(function ([kind, body]) {
+          reply(call, ok, kind, body);
+        });
+      })
+      .catch(function (e) {
+        reply(call, false, 'failed', String(e));
+      });
+  }
+
+  // A text that is exactly one JSON value, or undefined (the member is then left out).
+  function jsonMember(text) {
+    if (text === undefined) return undefined;
+    if (typeof text !== 'string') throw new TypeError('not JSON text');
+    parse(text);
+    return text;
+  }
+
+  // The message for the script-message channel, written as text around the call's encoded members.
+  function sendAsMessage(call) {
+    let members;
+    try {
+      members = [
+        'cmd', stringify(call.cmd),
+        'callback', stringify(call.callback),
+        'error', stringify(call.error),
+        'options', jsonMember(call.options),
+        'payload', jsonMember(call.payload),
+        '__HALYX_INVOKE_KEY__', stringify(invokeKey),
+      ];
+    } catch (e) {
+      return;  // not a call the page's half makes
+    }
+    let text = '';
+    for (let i = 0; i < members.length; i += 2) {
+      if (members[i + 1] !== undefined) text += (text ? ',"' : '"') + members[i] + '":' + members[i + 1];
+    }
+    apply(postToHandler, messageHandler, ['{' + text + '}']);
+  }
+
+  function detailOf(event) {
+    const detail = event.detail;
+    return typeof detail === 'object' && detail !== null ? detail : null;
+  }
+
+  function connect(event) {
+    const node = event.relatedTarget;
+    if (port !== null || !(node instanceof Node)) return;
+    port = node;
+    document.removeEventListener('halyx-page-port', connect);
+    port.addEventListener('halyx-fetch', function (e) {
+      const call = detailOf(e);
+      if (call) sendOverScheme(call);
+    });
+    port.addEventListener('halyx-message', function (e) {
+      const call = detailOf(e);
+      if (call) sendAsMessage(call);
+    });
+    // window.ipc's messages go to the channel as they are (the native side takes only strings).
+    port.addEventListener('halyx-post', function (e) {
+      apply(postToHandler, messageHandler, [e.detail]);
+    });
+    port.dispatchEvent(new Event('halyx-connected'));
+  }
+  document.addEventListener('halyx-page-port', connect);
+  document.dispatchEvent(new Event('halyx-bridge-ready'));
+})();
