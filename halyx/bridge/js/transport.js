@@ -76,7 +76,11 @@
   }
 
   function fallBack(message, why) {
-    console.warn('IPC custom protocol failed, Halyx will now use the postMessage interface instead', why);
+    try {
+      console.warn('IPC custom protocol failed, Halyx will now use the postMessage interface instead', why);
+    } catch (_) {
+      // A page's console that throws does not cost it the call.
+    }
     customProtocolIpcBlocked = true;
     sendAsMessageOrReject(message);
   }
