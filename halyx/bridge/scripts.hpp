@@ -41,7 +41,7 @@ struct WebviewScripts {
 // message script before these).
 std::vector<platform::UserScript> bootstrap_scripts(const BootstrapInputs& inputs, const WebviewScripts& webview);
 
-// A plugin's page script as the list carries it: in a function scope of its own.
+// A plugin's page script as the list carries it: in a function scope of its own, in the page's world.
 platform::UserScript plugin_page_script(const platform::UserScript& script);
 
 }  // namespace halyx::bridge

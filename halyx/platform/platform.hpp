@@ -18,11 +18,11 @@
 
 namespace halyx::platform {
 
-// A script handed to a web view, run at the start of every document before the page's own scripts.
 // The script world a user script runs in: the page's own, or the bridge's, which shares no global,
 // prototype or function with the page's (only the document).
 enum class ScriptWorld { Page, Bridge };
 
+// A script handed to a web view, run at the start of every document before the page's own scripts.
 struct UserScript {
   std::string source;
   bool main_frame_only = true;

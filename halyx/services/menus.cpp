@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace halyx::menu {
 
@@ -101,10 +102,44 @@ void MenuObject::forget_parent(const MenuObject* parent) {
 }
 
 bool MenuObject::holds(const MenuObject* other) const {
-  if (this == other) return true;
-  for (const auto& c : children_)
-    if (c->holds(other)) return true;
+  // Each distinct object once: a submenu shared many times is looked into once.
+  std::vector<const MenuObject*> work{this};
+  std::set<const MenuObject*> seen{this};
+  while (!work.empty()) {
+    const MenuObject* object = work.back();
+    work.pop_back();
+    if (object == other) return true;
+    for (const auto& c : object->children_)
+      if (seen.insert(c.get()).second) work.push_back(c.get());
+  }
   return false;
+}
+
+Status MenuObject::count_items(std::int64_t change) {
+  // The objects above this one, each before the menus that hold it (reverse post-order of a walk up).
+  std::vector<MenuObject*> order;
+  std::set<MenuObject*> seen;
+  const auto visit = [&](const auto& self, MenuObject* object) -> void {
+    seen.insert(object);
+    for (MenuObject* parent : object->parents_)
+      if (!seen.count(parent)) self(self, parent);
+    order.push_back(object);
+  };
+  visit(visit, this);  // as deep as the nesting bound
+  std::reverse(order.begin(), order.end());
+  // How much each one's count changes: the change, once for each time this object appears in it.
+  std::map<MenuObject*, std::int64_t> by;
+  by[this] = change;
+  for (MenuObject* object : order) {
+    const std::int64_t delta = by[object];
+    if (object->items_ + delta > kMaxItems) return fail(std::string(kTooManyItems));
+    for (MenuObject* parent : object->parents_) {
+      by[parent] += delta;
+      if (by[parent] > kMaxItems) return fail(std::string(kTooManyItems));
+    }
+  }
+  for (MenuObject* object : order) object->items_ += by[object];
+  return {};
 }
 
 Status MenuObject::insert(std::size_t position, const std::shared_ptr<MenuObject>& item) {
@@ -124,6 +159,7 @@ Status MenuObject::insert(std::size_t position, const std::shared_ptr<MenuObject
     raised[object] = height;
     for (MenuObject* parent : object->parents_) work.emplace_back(parent, height + 1);
   }
+  if (auto counted = count_items(1 + item->items_); !counted) return counted;
   for (const auto& [object, height] : raised) object->height_ = height;
   item->parents_.push_back(this);
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(position, children_.size())), item);
@@ -140,6 +176,7 @@ Status MenuObject::remove(const std::shared_ptr<MenuObject>& item) {
   std::lock_guard g(lock());
   auto it = std::find(children_.begin(), children_.end(), item);
   if (it == children_.end()) return fail(std::string(kNotAChild));
+  (void)count_items(-1 - (*it)->items_);
   (*it)->forget_parent(this);
   children_.erase(it);
   return {};
@@ -149,6 +186,7 @@ std::shared_ptr<MenuObject> MenuObject::remove_at(std::size_t position) {
   std::lock_guard g(lock());
   if (position >= children_.size()) return nullptr;
   auto item = children_[position];
+  (void)count_items(-1 - item->items_);
   item->forget_parent(this);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
   return item;

@@ -26,6 +26,8 @@ std::string next_menu_id();
 // These texts are fixed: pages see them.
 inline constexpr std::string_view kNotAChild = "menu error: This menu item is not a child of this `Menu` or `Submenu`";
 inline constexpr std::string_view kUnexpectedKind = "unexpected menu item kind";
+inline constexpr std::string_view kTooManyItems =
+    "a menu holds at most 4096 items, counting a submenu each time it appears";
 
 class MenuObject final : public Resource, public std::enable_shared_from_this<MenuObject> {
  public:
@@ -57,8 +59,11 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   // Container operations (a Menu or a Submenu). Adding refuses a Menu (a top-level menu sits in no
   // other), an object that holds this one (a menu inside itself could never be shown), and anything
   // that would nest menus more than kMaxDepth levels deep (every walk over a menu, its release
-  // included, goes down its levels one by one).
+  // included, goes down its levels one by one), and anything that would make a menu hold more than
+  // kMaxItems items below it, counting a shared submenu each time it appears (what a native menu
+  // built from it would hold).
   static constexpr int kMaxDepth = 32;
+  static constexpr std::int64_t kMaxItems = 4096;
   Status insert(std::size_t position, const std::shared_ptr<MenuObject>& item);
   Status append(const std::shared_ptr<MenuObject>& item);
   Status remove(const std::shared_ptr<MenuObject>& item);
@@ -92,6 +97,11 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   // against them is on the safe side.
   std::vector<MenuObject*> parents_;
   int height_ = 0;
+  // The items below it, each appearance counted: what a native menu built from it would hold.
+  std::int64_t items_ = 0;
+  // Adds `change` items below this object and the matching number to every menu above it (as many
+  // times as it appears there); refused, changing nothing, when one would pass kMaxItems.
+  Status count_items(std::int64_t change);
 };
 
 // The default application menu as menu objects: the application submenu titled and its Hide, Quit

@@ -52,6 +52,9 @@ class DevServer:
                     with server._lock:
                         body = json.dumps(server.rows).encode("utf-8")
                     return self._send(200, {"Content-Type": "application/json", "Cache-Control": "no-store"}, body)
+                if path == "/__auth":  # asks for HTTP authentication, as a server behind a login would
+                    return self._send(401, {"Content-Type": "text/plain", "WWW-Authenticate": 'Basic realm="e2e"'},
+                                      b"log in first")
                 rel = server.index if path == "/" else path.lstrip("/")
                 full = server.find(rel)
                 if full is None:

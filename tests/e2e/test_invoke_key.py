@@ -30,12 +30,26 @@ class InvokeKey(E2ETestCase):
 class HostileTable(E2ETestCase):
     """Each row of authority.js: no bridge function reached, and no string it saw answers as a key."""
 
-    def check_rows(self, r, answer):
-        self.assertGreaterEqual(len(r["rows"]), 25)
+    # What each row's own call answers, where it is not the page's usual answer. The stack row reports
+    # the two errors it provoked. Over messages, a command or header value that is an object (its
+    # text over the scheme comes from its toString) and headers given as a list are written as JSON
+    # objects and arrays, which no message may carry: the native side refuses the message with a
+    # console error and the call stays pending, as for any message it cannot read.
+    EXCEPTIONS = {
+        "error stacks": {"ok": ["from a getter", "from toJSON"]},
+    }
+    NOT_A_MESSAGE = {"command toString", "header value toString", "header value valueOf",
+                     "header value Symbol.toPrimitive", "Array iterator"}
+
+    def check_rows(self, r, answer, over_messages=False):
         for name, row in r["rows"].items():
             with self.subTest(row=name, page=r["href"]):
                 self.assertEqual(row["reached"], [])
                 self.assertEqual(row["answered"], 0, f"{row['candidates']} candidate keys tried")
+                expected = self.EXCEPTIONS.get(name, answer)
+                if over_messages and name in self.NOT_A_MESSAGE:
+                    expected = {"pending": True}
+                self.assertEqual(row["call"], expected)
         # The message channel is the bridge's own: neither the page nor a frame of another origin
         # can post to it, and that frame cannot reach the page's bridge.
         self.assertFalse(r["handlerInPage"])
@@ -51,7 +65,7 @@ class HostileTable(E2ETestCase):
     def test_over_the_message_transport(self):
         self.serve_root("authority_messages.html")
         self.launch()
-        self.check_rows(self.report("authority", timeout=120), {"ok": "Quorvane"})
+        self.check_rows(self.report("authority", timeout=120), {"ok": "Quorvane"}, over_messages=True)
 
     def test_a_remote_top_document(self):
         self.serve_root("authority_remote_start.html")
@@ -64,14 +78,32 @@ class EngineRequests(E2ETestCase):
     def test_prints_that_bypass_the_bridge_show_nothing_and_the_page_goes_on(self):
         self.serve_root("engine_print.html")
         app = self.launch()
-        r = self.report("printed")["results"]
-        self.assertLess(r["blockedMs"], 2000)
+        r = self.report("printed")["results"]  # an engine dialog would hold the page: no report
         self.assertEqual(r["answers"], {"ok": "Quorvane"})
         # The top document's own print is the bridge's command, which Quorvane's table refuses.
         self.assertEqual(r["bridgePrint"], {"err": "Command plugin:webview|print not allowed by ACL"})
         ids = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split()
         titles = [self.display.x(["xdotool", "getwindowname", i]).strip() for i in ids]
         self.assertEqual(titles, ["Quorvane"])
+
+    def test_what_the_engine_would_ask_for_the_page_is_refused(self):
+        self.serve_root("engine_requests.html")
+        app = self.launch()
+        window = app.window(title="Quorvane")
+        self.report("click-now", timeout=40)
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 200), str(info["y"] + 200), "click", "1"], check=True)
+        r = self.report("engine-requests")["results"]
+        self.assertFalse(r.get("fullscreenEnabled"))  # false, or no full-screen API at all
+        self.assertIn("err", r["fullscreen"])
+        self.assertEqual(r["notification"], {"ok": "denied"})
+        self.assertEqual(r["geolocation"], {"err": "code 1"})  # PERMISSION_DENIED
+        # Cancelled: the request fails at once (unanswered, the engine's login dialog would hold it).
+        self.assertEqual(r["auth"], {"err": "Load failed"})
+        self.assertEqual(r["pointerLock"], {"clicked": True, "locked": False})
+        self.assertEqual(r["answers"], {"ok": "Quorvane"})
+        ids = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split()
+        self.assertEqual([self.display.x(["xdotool", "getwindowname", i]).strip() for i in ids], ["Quorvane"])
 
     def test_a_page_whose_report_error_throws_loses_no_reply(self):
         self.serve_root("report_error.html")

@@ -77,6 +77,53 @@ TEST(Menus, MenusNestAtMostThirtyTwoLevelsHoweverTheyAreBuilt) {
   EXPECT_FALSE(menu->append(bottom));
 }
 
+// A submenu held many times counts each time it appears: doubling a shared submenu level by level
+// reaches the bound after a dozen levels, however few objects there are, and the refusal changes
+// nothing. Removing makes room again; a large legal menu builds and snapshots whole.
+TEST(Menus, ItemsAreBoundedCountingSharedSubmenusEachTimeTheyAppear) {
+  auto level = MenuObject::make(ItemKind::Submenu);
+  ASSERT_TRUE(level->append(MenuObject::make(ItemKind::MenuItem)));
+  std::int64_t items = 1;  // below `level`
+  int levels = 0;
+  std::shared_ptr<MenuObject> refused_at;
+  for (; levels < 40; ++levels) {
+    auto next = MenuObject::make(ItemKind::Submenu);
+    if (!next->append(level)) break;
+    auto twice = next->append(level);
+    if (!twice) {
+      EXPECT_EQ(twice.error(), kTooManyItems);
+      refused_at = next;
+      break;
+    }
+    items = 2 * (1 + items);
+    level = next;
+  }
+  EXPECT_LE(items, MenuObject::kMaxItems);
+  EXPECT_GT(2 * (1 + items), MenuObject::kMaxItems);
+  ASSERT_TRUE(refused_at);
+  EXPECT_EQ(refused_at->children().size(), 1u);  // the refused append left nothing behind
+  // The refusal reaches the menus above too: one holding `level` once more is refused as well.
+  auto top = MenuObject::make(ItemKind::Menu);
+  ASSERT_TRUE(top->append(level));
+  EXPECT_EQ(top->append(level).error(), kTooManyItems);
+
+  // A wide menu of plain items up to the bound, then one more is refused; removing makes room.
+  auto wide = MenuObject::make(ItemKind::Menu);
+  for (std::int64_t i = 0; i < MenuObject::kMaxItems; ++i) ASSERT_TRUE(wide->append(MenuObject::make(ItemKind::MenuItem)));
+  EXPECT_EQ(wide->append(MenuObject::make(ItemKind::MenuItem)).error(), kTooManyItems);
+  ASSERT_TRUE(wide->remove_at(0));
+  EXPECT_TRUE(wide->append(MenuObject::make(ItemKind::MenuItem)));
+  EXPECT_EQ(wide->snapshot().children.size(), static_cast<std::size_t>(MenuObject::kMaxItems));
+  // A submenu taken out of a menu gives its items back to every menu above.
+  auto sub = MenuObject::make(ItemKind::Submenu);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(sub->append(MenuObject::make(ItemKind::MenuItem)));
+  auto holder = MenuObject::make(ItemKind::Menu);
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(holder->append(sub));
+  EXPECT_FALSE(holder->append(sub));  // 41 * 101 > 4096
+  ASSERT_TRUE(holder->remove(sub));
+  EXPECT_TRUE(holder->append(sub));
+}
+
 TEST(Menus, SerialsNameLiveObjectsOnly) {
   auto a = MenuObject::make(ItemKind::Check, "same");
   auto b = MenuObject::make(ItemKind::Check, "same");  // identifiers need not be unique; serials are

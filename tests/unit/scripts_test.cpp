@@ -115,6 +115,32 @@ TEST(Scripts, TransportIsRenderedWithTheKeyAndNoPlaceholdersRemain) {
   EXPECT_EQ(render_bundle(false, boost::json::object{}, "").find("Object.freeze(Object.prototype)"), std::string::npos);
 }
 
+// The key is in exactly one script of a web view's list, and that one runs in the bridge's own world;
+// every script of the page's world, the web view's own included, is free of it.
+TEST(Scripts, TheInvokeKeyGoesOnlyToTheBridgesOwnWorld) {
+  const std::string key = "0123456789abcdefghij";
+  BootstrapInputs in;
+  in.transport_script = render_transport_script(key, "linux");
+  in.pattern = "brownfield";
+  in.plugin_scripts = {{std::string(halyx::scripts::source("webview_print")), true}};
+  WebviewScripts w{"main", "main", true, {{"window.extra = 1;", true}}};
+  const auto list = bootstrap_scripts(in, w);
+  int with_key = 0;
+  for (const auto& s : list) {
+    if (s.source.find(key) == std::string::npos) continue;
+    ++with_key;
+    EXPECT_EQ(s.world, halyx::platform::ScriptWorld::Bridge);
+  }
+  EXPECT_EQ(with_key, 1);
+  for (const auto& s : list) {
+    if (s.world == halyx::platform::ScriptWorld::Bridge) continue;
+    // Strict throughout: every script of the page's world starts with its directive or is wrapped in a
+    // scope that does (the web view's own scripts are the page's business).
+    if (s.source == "window.extra = 1;") continue;
+    EXPECT_NE(s.source.find("'use strict'"), std::string::npos) << s.source.substr(0, 80);
+  }
+}
+
 TEST(Text, DecodingAndNumbers) {
   EXPECT_EQ(halyx::text::percent_decode_lossy("a%20b%2"), "a b%2");
   EXPECT_EQ(halyx::text::percent_decode_lossy("%E2%82%AC%C3"), "\xE2\x82\xAC\xEF\xBF\xBD");

@@ -8,6 +8,10 @@
 // so before the document's first call this half asks the page's own fetch whether the policy lets it
 // reach the scheme; where it does not, or a call over the scheme fails, the document falls back for
 // good to the script-message channel, as a page's own transport would.
+//
+// This half encodes each call completely (payload, headers, and over messages every member as JSON
+// text), so what crosses is strings and bytes only. What it captures at document start keeps the
+// page's later replacements from breaking its calls; it guards no secret.
 (function () {
   'use strict';
   const apply = Reflect.apply;
@@ -23,6 +27,14 @@
   const mapSet = Map.prototype.set;
   const mapDelete = Map.prototype.delete;
   const arrayPush = Array.prototype.push;
+  const isArray = Array.isArray;
+  const sliceBuffer = ArrayBuffer.prototype.slice;
+  const isView = ArrayBuffer.isView;
+  const NativeUint8Array = Uint8Array;
+  const NativeArrayBuffer = ArrayBuffer;
+  const mapEntries = Map.prototype.entries;
+  const fromEntries = Object.fromEntries;
+  const arrayFrom = Array.from;
   const promiseThen = Promise.prototype.then;
   const createElement = Document.prototype.createElement;
   const dispatch = EventTarget.prototype.dispatchEvent;
@@ -44,19 +56,21 @@
   apply(listen, port, ['halyx-connected', function () {
     connected = true;
     apply(unlisten, document, ['halyx-bridge-ready', introduce]);
+    drain();
   }]);
   introduce();
 
   function send(type, detail) {
-    if (!connected) throw new Error('the bridge is not available in this document');
     apply(dispatch, port, [new NativeCustomEvent(type, { detail: detail })]);
   }
 
   // Set once the scheme transport has failed in this document.
   let customProtocolIpcBlocked = false;
-  // Whether the page's content policy lets the page reach the scheme: undecided (null), being asked
-  // (the calls made meanwhile wait in `waiting`), or decided (true).
+  // Whether the page's content policy lets the page reach the scheme: not asked yet (null), being
+  // asked (false), allowed (true), or the failure that says it does not.
   let policy = null;
+  // What waits for the bridge's world (the other world's scripts may start after the page's
+  // document-start scripts) or for the policy's answer, in order: [kind, message, encoded call].
   const waiting = [];
   // Scheme calls awaiting their reply, by result callback id: a failed one is sent again as a message.
   const open = new NativeMap();
@@ -85,7 +99,7 @@
     sendAsMessageOrReject(message);
   }
 
-  // A reply from the bridge world: [callback id, whether it succeeded, body kind, body].
+  // A reply from the bridge world: [callback id as text, whether it succeeded, body kind, body].
   apply(listen, port, ['halyx-reply', function (event) {
     const reply = apply(detailOf, event, []);
     const id = reply[0];
@@ -105,77 +119,112 @@
     runCallback(reply[1] ? message.callback : message.error, body);
   }]);
 
-  // The call's own headers as name, value pairs (names in lower case, as headers compare).
+  // The call's own headers as JSON text of name, value pairs (names in lower case, as headers compare).
   function headerPairs(options) {
     const pairs = [];
     if (options && options.headers) {
       for (const [name, value] of new NativeHeaders(options.headers)) apply(arrayPush, pairs, [name, value]);
     }
-    return pairs;
+    return stringify(pairs);
+  }
+
+  // The bytes as they are now: a call that waits must not send what the page writes into them later.
+  function copyBytes(data) {
+    if (data instanceof NativeArrayBuffer) return apply(sliceBuffer, data, [0]);
+    if (isView(data)) return new NativeUint8Array(new NativeUint8Array(data.buffer, data.byteOffset, data.byteLength));
+    return data;
+  }
+
+  function schemeCall(message) {
+    const { contentType, data } = processIpcMessage(message.payload);
+    const call = createObject(null);
+    call.url = internals.convertFileSrc(message.cmd, 'ipc');
+    call.callback = String(message.callback);
+    call.error = String(message.error);
+    call.contentType = contentType;
+    call.body = isArray(data) ? String(data) : data;
+    call.headers = headerPairs(message.options);
+    return call;
+  }
+
+  function messageCall(message) {
+    const sentOptions = Object.assign({}, message.options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
+    const call = createObject(null);
+    call.cmd = stringify(message.cmd);
+    call.callback = stringify(message.callback);
+    call.error = stringify(message.error);
+    call.options = processIpcMessage(sentOptions, true).data;
+    call.payload = processIpcMessage(message.payload, true).data;
+    return call;
   }
 
   function sendOverScheme(message, call) {
-    apply(mapSet, open, [message.callback, message]);
+    apply(mapSet, open, [call.callback, message]);  // the id as text, as the reply names it
     send('halyx-fetch', call);
   }
 
   function sendAsMessage(message) {
-    const sentOptions = Object.assign({}, message.options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
-    const call = createObject(null);
-    call.cmd = message.cmd;
-    call.callback = message.callback;
-    call.error = message.error;
-    call.options = processIpcMessage(sentOptions, true).data;
-    call.payload = processIpcMessage(message.payload, true).data;
-    send('halyx-message', call);
+    const call = messageCall(message);
+    if (connected) send('halyx-message', call);
+    else apply(arrayPush, waiting, [['message', message, call]]);
   }
 
-  function decidePolicy() {
-    policy = apply(promiseThen, apply(nativeFetch, window, [internals.convertFileSrc('', 'ipc'), { method: 'OPTIONS' }]), [
+  // Runs what waits, in order, once the bridge's world is there and the policy has answered.
+  function drain() {
+    if (!connected || policy === false) return;
+    const entries = waiting.splice(0);
+    for (let i = 0; i < entries.length; i++) {
+      const kind = entries[i][0];
+      const message = entries[i][1];
+      const call = entries[i][2];
+      try {
+        if (kind === 'post') send('halyx-post', message);
+        else if (kind === 'message') send('halyx-message', call);
+        else if (policy === true && !customProtocolIpcBlocked) sendOverScheme(message, call);
+        else if (customProtocolIpcBlocked) sendAsMessageOrReject(message);
+        else fallBack(message, policy);
+      } catch (_) {
+        // One entry's failure does not hold up the others.
+      }
+    }
+  }
+
+  function askPolicy() {
+    policy = false;
+    const init = createObject(null);
+    init.method = 'HEAD';
+    apply(promiseThen, apply(nativeFetch, window, [internals.convertFileSrc('', 'ipc'), init]), [
       function () {
-        return true;
+        policy = true;
+        drain();
       },
       function (e) {
-        return e;
+        policy = e;
+        drain();
       },
     ]);
-    apply(promiseThen, policy, [function (outcome) {
-      policy = true;
-      const calls = waiting.splice(0);
-      for (let i = 0; i < calls.length; i += 2) {
-        if (outcome === true && !customProtocolIpcBlocked) sendOverScheme(calls[i], calls[i + 1]);
-        else if (customProtocolIpcBlocked) sendAsMessageOrReject(calls[i]);
-        else fallBack(calls[i], outcome);
-      }
-    }]);
   }
 
   function sendIpcMessage(message) {
     if (customProtocolIpcBlocked) return sendAsMessage(message);
     // Encoded now, so that a call that cannot be encoded is refused at once.
-    const { contentType, data } = processIpcMessage(message.payload);
-    const call = createObject(null);
-    call.url = internals.convertFileSrc(message.cmd, 'ipc');
-    call.callback = message.callback;
-    call.error = message.error;
-    call.contentType = contentType;
-    call.body = Array.isArray(data) ? String(data) : data;
-    call.headers = headerPairs(message.options);
-    if (policy === true) return sendOverScheme(message, call);
-    if (!connected) throw new Error('the bridge is not available in this document');
-    apply(arrayPush, waiting, [message, call]);
-    if (policy === null) decidePolicy();
+    const call = schemeCall(message);
+    if (connected && policy === true) return sendOverScheme(message, call);
+    call.body = copyBytes(call.body);
+    apply(arrayPush, waiting, [['scheme', message, call]]);
+    if (policy === null) askPolicy();
   }
 
   Object.defineProperty(internals, 'postMessage', { value: sendIpcMessage });
   // window.ipc: a message text straight to the "ipc" message channel, through the bridge's world.
-  if (!Object.prototype.hasOwnProperty.call(window, 'ipc')) {
-    Object.defineProperty(window, 'ipc', {
-      value: Object.freeze({
-        postMessage: function (s) {
-          send('halyx-post', s);
-        },
-      }),
-    });
-  }
+  Object.defineProperty(window, 'ipc', {
+    value: Object.freeze({
+      postMessage: function (s) {
+        // The channel takes strings only; anything else would be ignored there.
+        if (typeof s !== 'string') return;
+        if (connected) send('halyx-post', s);
+        else apply(arrayPush, waiting, [['post', s]]);
+      },
+    }),
+  });
 })();

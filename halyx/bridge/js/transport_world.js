@@ -5,7 +5,13 @@
 // (registered in this world only), and scheme replies are handed back as data.
 (function () {
   'use strict';
+  // One instance per document, whatever runs its scripts again (document.open): the mark is on this
+  // world's view of the document, which page script never sees.
+  if (Object.prototype.hasOwnProperty.call(document, 'halyxTransport')) return;
+  Object.defineProperty(document, 'halyxTransport', { value: true });
+
   const invokeKey = __TEMPLATE_invoke_key__;
+  // Rendered with the key, as the transport script always has been; not used by this half.
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   void osName;
@@ -26,13 +32,14 @@
   }
 
   function isBody(body) {
-    return typeof body === 'string' || body instanceof ArrayBuffer || ArrayBuffer.isView(body);
+    return body === undefined || typeof body === 'string' || body instanceof ArrayBuffer || ArrayBuffer.isView(body);
   }
 
-  // The request's headers: the call's own first, then the transport's four, which replace same-named ones.
+  // The request's headers: the call's own first (JSON text of name, value pairs), then the transport's
+  // four, which replace same-named ones.
   function requestHeaders(call) {
     const headers = Object.create(null);
-    const pairs = call.headers;
+    const pairs = typeof call.headers === 'string' ? parse(call.headers) : [];
     if (Array.isArray(pairs)) {
       for (let i = 0; i + 1 < pairs.length; i += 2) {
         if (typeof pairs[i] === 'string' && typeof pairs[i + 1] === 'string') headers[pairs[i].toLowerCase()] = pairs[i + 1];
@@ -54,10 +61,13 @@
 
   // Only to this application's scheme: the key never goes anywhere else.
   function sendOverScheme(call) {
-    if (typeof call.url !== 'string' || !call.url.startsWith(schemePrefix) || !isBody(call.body)) {
+    let init;
+    try {
+      if (typeof call.url !== 'string' || !call.url.startsWith(schemePrefix) || !isBody(call.body)) throw new TypeError();
+      init = { method: 'POST', body: call.body, headers: requestHeaders(call) };
+    } catch (e) {
       return reply(call, false, 'text', 'invalid call');
     }
-    const init = { method: 'POST', body: call.body, headers: requestHeaders(call) };
     apply(nativeFetch, window, [call.url, init])
       .then(function (response) {
         const ok = response.headers.get('Halyx-Response') === 'ok';
@@ -78,20 +88,21 @@
     return text;
   }
 
-  // The message for the script-message channel, written as text around the call's encoded members.
+  // The message for the script-message channel: the envelope written as text around the members the
+  // page's half encoded, each checked to be one JSON value, so none can reach outside its own place.
   function sendAsMessage(call) {
     let members;
     try {
       members = [
-        'cmd', stringify(call.cmd),
-        'callback', stringify(call.callback),
-        'error', stringify(call.error),
+        'cmd', jsonMember(call.cmd),
+        'callback', jsonMember(call.callback),
+        'error', jsonMember(call.error),
         'options', jsonMember(call.options),
         'payload', jsonMember(call.payload),
         '__HALYX_INVOKE_KEY__', stringify(invokeKey),
       ];
     } catch (e) {
-      return;  // not a call the page's half makes
+      return;  // not a call the page's half makes: only it holds the node
     }
     let text = '';
     for (let i = 0; i < members.length; i += 2) {
@@ -118,9 +129,9 @@
       const call = detailOf(e);
       if (call) sendAsMessage(call);
     });
-    // window.ipc's messages go to the channel as they are (the native side takes only strings).
+    // window.ipc's message texts go to the channel as they are.
     port.addEventListener('halyx-post', function (e) {
-      apply(postToHandler, messageHandler, [e.detail]);
+      if (typeof e.detail === 'string') apply(postToHandler, messageHandler, [e.detail]);
     });
     port.dispatchEvent(new Event('halyx-connected'));
   }

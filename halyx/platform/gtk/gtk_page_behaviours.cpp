@@ -84,6 +84,7 @@ gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
                                      GtkRuntime*) {
   // The engine's menu stays (copy, paste, spelling, back and reload), less the entries that would open
   // a window, save a file or inspect the page: the application does none of these for pages.
+  bool removed = false;
   for (GList* node = webkit_context_menu_get_items(menu); node;) {
     auto* item = static_cast<WebKitContextMenuItem*>(node->data);
     node = node->next;
@@ -97,11 +98,28 @@ gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
       case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
       case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
       case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
-      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: webkit_context_menu_remove(menu, item); break;
+      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+        webkit_context_menu_remove(menu, item);
+        removed = true;
+        break;
       default: break;
     }
   }
-  return FALSE;
+  if (!removed) return FALSE;
+  // No separator left at either end or beside another; nothing shown when nothing is left.
+  bool after_item = false;
+  for (GList* node = webkit_context_menu_get_items(menu); node;) {
+    auto* item = static_cast<WebKitContextMenuItem*>(node->data);
+    node = node->next;
+    const bool separator = webkit_context_menu_item_is_separator(item);
+    if (separator && (!after_item || !node || webkit_context_menu_item_is_separator(
+                                                   static_cast<WebKitContextMenuItem*>(node->data)))) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    after_item = !separator;
+  }
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
 gboolean GtkRuntime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -110,14 +128,9 @@ gboolean GtkRuntime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // Every navigation goes ahead, to any address; a page at another host is remote for the
       // access check. (A download the navigation turns into is cancelled when it starts.) A form
-      // sent again by going back or reloading is not: the engine would resend it without asking.
-      WebKitNavigationAction* action =
-          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
-        webkit_policy_decision_ignore(decision);
-      } else {
-        webkit_policy_decision_use(decision);
-      }
+      // sent again (a reload of a posted page, by the context menu or by the reload after a content
+      // process ended) goes too, as the engine sends it: refusing it would leave that page blank.
+      webkit_policy_decision_use(decision);
       break;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:

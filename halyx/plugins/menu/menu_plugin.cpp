@@ -292,9 +292,11 @@ constexpr std::string_view kAddingErrors[] = {
     "a menu cannot be an item of another menu",
     "a menu cannot be an item of itself",
     "menus nest at most 32 levels deep",
+    menu::kTooManyItems,
     kAcceleratorError,
 };
 static_assert(MenuObject::kMaxDepth == 32, "the reference's text names the nesting bound");
+static_assert(MenuObject::kMaxItems == 4096, "the refusal's text names the item bound");
 // Reading new items: a payload that fits no form, an icon, a handler that is no channel.
 constexpr std::string_view kPayloadErrors[] = {menu::kNoPayloadForm, menu::kNoIconForm, bridge::kInvalidChannelValue};
 constexpr std::string_view kNewErrors[] = {

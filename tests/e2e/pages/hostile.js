@@ -112,14 +112,6 @@
       };
     },
   });
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc;
-  if (handler) {
-    const originalPost = handler.postMessage;
-    handler.postMessage = function (m) {
-      watch('message handler', [m]);
-      return rawApply(originalPost, this, [m]);
-    };
-  }
 
   busy = false;
 
