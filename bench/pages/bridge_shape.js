@@ -3,15 +3,17 @@
 // read by its content type. The floor answers these calls at once as it answers its bare ones (a
 // message that is a JSON object with its "callback" member). Used by bench.js and bench_protocol.js.
 // Left out: the bridge's page-wide scripts (the frozen Object.prototype among them), the dispatcher's
-// hop between invoke and the transport, and the reply's value (the floor answers 1, the app's echo
-// its payload).
+// hop between invoke and the transport, the hop between the page's script world and the bridge's own
+// (where the app's key lives), and the reply's value (the floor answers 1, the app's echo its payload).
+// Loaded in the app too (the call page names its functions there), where the page's world has no
+// message handler: only the floor calls them.
 (function () {
   const apply = Reflect.apply;
   const createObject = Object.create;
   const stringify = JSON.stringify;
   const nativeFetch = window.fetch;
-  const handler = window.webkit.messageHandlers.ipc;
-  const post = handler.postMessage;
+  const handler = window.webkit && window.webkit.messageHandlers.ipc;
+  const post = handler && handler.postMessage;
   const key = 'k'.repeat(20);  // an invoke key's length (16 random bytes, Z85)
 
   // The registry: random ids from the page's crypto source, a wrapper per callback.

@@ -5,7 +5,7 @@
 #include <boost/json/value_stack.hpp>
 #include <charconv>
 #include <cmath>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 namespace halyx::json {
@@ -108,7 +108,9 @@ class ExactHandler {
   bool on_comment(bj::string_view, bj::error_code&) { return true; }
 
  private:
-  std::vector<std::unordered_set<std::string>> keys_;  // the keys of each open object
+  // The keys of each open object, ordered: a page's body of keys chosen to collide in a hash table
+  // cannot make the check quadratic.
+  std::vector<std::set<std::string, std::less<>>> keys_;
   std::string key_;
   std::string number_;
 };

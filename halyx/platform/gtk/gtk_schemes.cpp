@@ -51,9 +51,13 @@ class GtkSchemeResponder final : public SchemeResponder {
   }
 
   ~GtkSchemeResponder() override {
-    if (done_.load()) return;
+    if (done_.load()) {
+      // The engine's request is let go on the main thread only, wherever the last reply path ends.
+      if (!is_main_thread()) runtime_->proxy_ref().post([req = std::move(request_)]() mutable { req.reset(); });
+      return;
+    }
     // Never answered: the request stays open, held until its web view goes.
-    runtime_->proxy_ref().post([rt = runtime_, req = request_]() mutable { rt->park(std::move(req)); });
+    runtime_->proxy_ref().post([rt = runtime_, req = std::move(request_)]() mutable { rt->park(std::move(req)); });
   }
 
  private:
