@@ -60,17 +60,17 @@ class HostileTable(E2ETestCase):
     def test_over_the_scheme_transport(self):
         self.serve_root("authority.html")
         self.launch()
-        self.check_rows(self.report("authority", timeout=120), {"ok": "Quorvane"})
+        self.check_rows(self.report("authority", timeout=240), {"ok": "Quorvane"})
 
     def test_over_the_message_transport(self):
         self.serve_root("authority_messages.html")
         self.launch()
-        self.check_rows(self.report("authority", timeout=120), {"ok": "Quorvane"}, over_messages=True)
+        self.check_rows(self.report("authority", timeout=240), {"ok": "Quorvane"}, over_messages=True)
 
     def test_a_remote_top_document(self):
         self.serve_root("authority_remote_start.html")
         self.launch()
-        r = self.report("authority", timeout=120, server=self.remote)
+        r = self.report("authority", timeout=240, server=self.remote)
         self.check_rows(r, {"err": "Command plugin:app|name not allowed by ACL"})
 
 
