@@ -40,7 +40,11 @@
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
   const unlisten = EventTarget.prototype.removeEventListener;
-  const detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
+  const dataOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data').get;
+  const eventIdOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'lastEventId').get;
+  const originOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'origin').get;
+  const blobBytes = Blob.prototype.arrayBuffer;
+  const stringSlice = String.prototype.slice;
   const internals = window.__HALYX_INTERNALS__;
 
   const processIpcMessage = __RAW_process_ipc_message_fn__;
@@ -99,24 +103,38 @@
     sendAsMessageOrReject(message);
   }
 
-  // A reply from the bridge world: [callback id as text, whether it succeeded, body kind, body].
+  // A reply from the bridge world: the call's id as the event id, "ok <kind>" or "error <kind>" as
+  // the origin field, the body (JSON text, text, a Blob of bytes, or why the request failed) as data.
   apply(listen, port, ['halyx-reply', function (event) {
-    const reply = apply(detailOf, event, []);
-    const id = reply[0];
+    const id = apply(eventIdOf, event, []);
     const message = apply(mapGet, open, [id]);
     if (message === undefined) return;
     apply(mapDelete, open, [id]);
-    const kind = reply[2];
-    if (kind === 'failed') return fallBack(message, reply[3]);
-    let body = reply[3];
-    if (kind === 'json') {
-      try {
-        body = parse(body);
-      } catch (e) {
-        return fallBack(message, e);
-      }
+    const status = apply(originOf, event, []);
+    const ok = apply(stringSlice, status, [0, 3]) === 'ok ';
+    const kind = apply(stringSlice, status, [ok ? 3 : 6]);
+    const body = apply(dataOf, event, []);
+    const target = ok ? message.callback : message.error;
+    if (kind === 'failed') return fallBack(message, body);
+    if (kind === 'bytes') {
+      apply(promiseThen, apply(blobBytes, body, []), [
+        function (bytes) {
+          runCallback(target, bytes);
+        },
+        function (e) {
+          fallBack(message, e);
+        },
+      ]);
+      return;
     }
-    runCallback(reply[1] ? message.callback : message.error, body);
+    if (kind !== 'json') return runCallback(target, body);
+    let value;
+    try {
+      value = parse(body);
+    } catch (e) {
+      return fallBack(message, e);
+    }
+    runCallback(target, value);
   }]);
 
   // The call's own headers as JSON text of name, value pairs (names in lower case, as headers compare).
