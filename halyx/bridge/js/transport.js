@@ -43,7 +43,6 @@
   const dataOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data').get;
   const eventIdOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'lastEventId').get;
   const originOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'origin').get;
-  const blobBytes = Blob.prototype.arrayBuffer;
   const stringSlice = String.prototype.slice;
   const internals = window.__HALYX_INTERNALS__;
 
@@ -104,7 +103,7 @@
   }
 
   // A reply from the bridge world: the call's id as the event id, "ok <kind>" or "error <kind>" as
-  // the origin field, the body (JSON text, text, a Blob of bytes, or why the request failed) as data.
+  // the origin field, the body (JSON text, text, bytes, or why the request failed) as data.
   apply(listen, port, ['halyx-reply', function (event) {
     const id = apply(eventIdOf, event, []);
     const message = apply(mapGet, open, [id]);
@@ -116,17 +115,6 @@
     const body = apply(dataOf, event, []);
     const target = ok ? message.callback : message.error;
     if (kind === 'failed') return fallBack(message, body);
-    if (kind === 'bytes') {
-      apply(promiseThen, apply(blobBytes, body, []), [
-        function (bytes) {
-          runCallback(target, bytes);
-        },
-        function (e) {
-          fallBack(message, e);
-        },
-      ]);
-      return;
-    }
     if (kind !== 'json') return runCallback(target, body);
     let value;
     try {

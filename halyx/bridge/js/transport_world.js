@@ -27,9 +27,9 @@
 
   let port = null;
 
-  // A reply crosses as a message event: its text (or a Blob of its bytes) as the data, which the engine
-  // hands the other world without copying, the call's id as the event id and the outcome and kind of
-  // body as its origin field ("ok json", "error text", "ok bytes", "error failed").
+  // A reply crosses as a message event: its text as the data, which the engine hands the other world
+  // without copying (bytes are copied for it), the call's id as the event id and the outcome and kind
+  // of body as its origin field ("ok json", "error text", "ok bytes", "error failed").
   function reply(call, ok, kind, body) {
     const init = { data: body, lastEventId: String(call.callback), origin: (ok ? 'ok ' : 'error ') + kind };
     port.dispatchEvent(new MessageEvent('halyx-reply', init));
@@ -60,7 +60,7 @@
     const type = (response.headers.get('Content-Type') || '').split(',')[0];
     if (type === 'application/json') return response.text().then((text) => ['json', text]);
     if (type === 'text/plain') return response.text().then((text) => ['text', text]);
-    return response.blob().then((bytes) => ['bytes', bytes]);
+    return response.arrayBuffer().then((bytes) => ['bytes', bytes]);
   }
 
   // Only to this application's scheme: the key never goes anywhere else.
