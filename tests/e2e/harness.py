@@ -88,6 +88,11 @@ class Window:
         """Brings the window to the front with the keyboard focus."""
         self.display.x(["xdotool", "windowactivate", "--sync", self.id], check=True)
 
+    def click(self, x, y):
+        """A real left click at (x, y) from the window's top-left corner: a user gesture for the page."""
+        info = self.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + x), str(info["y"] + y), "click", "1"], check=True)
+
     def resize(self, width, height):
         self.display.x(["xdotool", "windowsize", self.id, str(width), str(height)], check=True)
 

@@ -91,8 +91,7 @@ class EngineRequests(E2ETestCase):
         app = self.launch()
         window = app.window(title="Quorvane")
         self.report("click-now", timeout=40)
-        info = window.info()
-        self.display.x(["xdotool", "mousemove", str(info["x"] + 200), str(info["y"] + 200), "click", "1"], check=True)
+        window.click(200, 200)
         r = self.report("engine-requests")["results"]
         self.assertFalse(r.get("fullscreenEnabled"))  # false, or no full-screen API at all
         self.assertIn("err", r["fullscreen"])

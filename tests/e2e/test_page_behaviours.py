@@ -39,8 +39,7 @@ class PageBehaviours(E2ETestCase):
         app = self.launch()
         window = app.window(title="Quorvane")
         self.report("click-now", timeout=30)
-        info = window.info()
-        self.display.x(["xdotool", "mousemove", str(info["x"] + 200), str(info["y"] + 200), "click", "1"], check=True)
+        window.click(200, 200)
         r = self.report("behaviours")["results"]
         self.assertIn("open", r)
         self.assertIsNone(r["open"])  # window.open answers null
