@@ -134,6 +134,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
 
   // The native runtime: event loop on this thread and a proxy to post to it from anywhere.
   runtime_options_.application_id = app.config().identity.identifier;
+  runtime_options_.max_web_contexts = app.config().limits.web_contexts;
   runtime_options_.application_name = app.context().package_info.name;
   runtime_options_.application_version = app.context().package_info.version.to_string();
   auto created = platform::create_runtime(runtime_options_);
@@ -196,7 +197,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // Run. From here on everything happens in answer to events.
   SetupHook setup_hook = std::move(setup_);
   desktop::Lifecycle lifecycle(
-      app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), [&runtime] { runtime.request_exit(0); },
+      app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), app.menu_channels(), [&runtime] { runtime.request_exit(0); },
       [&app, setup_hook] {
         for (const auto& record : app.config().windows) {
           if (!record.create) continue;

@@ -51,6 +51,7 @@ Status Channel::send_bytes(Bytes bytes) {
 }
 
 Channel::~Channel() {
+  if (abandoned_) return;
   evaluate_(js::callback(id_, "{ end: true, index: " + std::to_string(counter_.load()) + " }"));
 }
 

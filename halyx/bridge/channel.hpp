@@ -40,6 +40,9 @@ class Channel {
   ~Channel();
 
   std::uint32_t id() const { return id_; }
+  // Its document is gone: letting go of it then tells nobody (a new document would only be told of a
+  // callback it never had).
+  void abandon() { abandoned_ = true; }
   Status send_json(std::string json);
   Status send_bytes(Bytes bytes);
 
@@ -52,6 +55,7 @@ class Channel {
   Evaluate evaluate_;
   ChannelDataQueue* queue_;
   std::atomic<std::uint32_t> counter_{0};
+  std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace halyx::bridge

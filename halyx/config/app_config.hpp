@@ -38,6 +38,12 @@ struct Bundle {
   std::optional<std::string> copyright;
 };
 
+// How much page script can make the application open, all windows and pages together.
+struct Limits {
+  std::size_t windows = 64;       // windows open at once, each with its web view
+  std::size_t web_contexts = 16;  // web contexts held at once (one per kind of website data store and proxy)
+};
+
 struct AppConfig {
   Identity identity;
   std::vector<WindowConfig> windows;
@@ -45,6 +51,7 @@ struct AppConfig {
   Build build;
   Bundle bundle;
   bool with_global_api = false;
+  Limits limits;
   boost::json::object plugins;  // plugin name -> its configuration entry
 };
 

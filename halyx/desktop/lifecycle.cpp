@@ -23,11 +23,13 @@ bool Lifecycle::on_close_requested(const std::string& label) {
 }
 
 void Lifecycle::on_page_committed(const std::string& webview_label) {
-  // Listeners and queued channel messages belong to the document that made them.
+  // Listeners, queued channel messages, menu channels and the resource table belong to the document
+  // that made them.
   const auto document = windows_.next_document(webview_label);
   if (!document) return;
   events_.forget_webview(webview_label, *document);
   channel_data_.drop(webview_label);
+  menu_channels_.forget(webview_label, *document);
 }
 
 void Lifecycle::on_destroyed(const std::string& label) {
@@ -37,6 +39,7 @@ void Lifecycle::on_destroyed(const std::string& label) {
   for (const auto& webview : windows_.webviews_of(label)) {
     events_.forget_webview(webview);
     channel_data_.drop(webview);
+    menu_channels_.forget(webview);
   }
   if (windows_.remove(label) == 0 && request_exit_) {
     // The last window is gone: the application asks to exit, and nothing prevents it.

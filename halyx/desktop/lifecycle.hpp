@@ -2,11 +2,13 @@
 #include <functional>
 #include <string>
 
+#include "halyx/bridge/channel.hpp"
 #include "halyx/bridge/channel_queue.hpp"
 #include "halyx/platform/platform.hpp"
 #include "halyx/services/event_bus.hpp"
 #include "halyx/services/installed_menus.hpp"
 #include "halyx/services/menu_events.hpp"
+#include "halyx/services/menus.hpp"
 #include "halyx/services/window_registry.hpp"
 
 namespace halyx::desktop {
@@ -21,9 +23,10 @@ class Lifecycle final : public platform::EventHandler {
 
   // `web_address`: the product's address; its pages are local (and get the camera when they ask).
   Lifecycle(EventBus& events, WindowRegistry& windows, MenuEventHandlers& menu_events, InstalledMenus& menus,
-            bridge::ChannelDataQueue& channel_data, RequestExit request_exit, SetupStep setup,
-            std::string web_address)
+            bridge::ChannelDataQueue& channel_data, menu::ChannelRegistry<bridge::Channel>& menu_channels,
+            RequestExit request_exit, SetupStep setup, std::string web_address)
       : events_(events), windows_(windows), menu_events_(menu_events), menus_(menus), channel_data_(channel_data),
+        menu_channels_(menu_channels),
         request_exit_(std::move(request_exit)), setup_(std::move(setup)), web_address_(std::move(web_address)) {}
 
   void on_ready() override;
@@ -41,6 +44,7 @@ class Lifecycle final : public platform::EventHandler {
   MenuEventHandlers& menu_events_;
   InstalledMenus& menus_;
   bridge::ChannelDataQueue& channel_data_;
+  menu::ChannelRegistry<bridge::Channel>& menu_channels_;
   RequestExit request_exit_;
   SetupStep setup_;
   std::string web_address_;

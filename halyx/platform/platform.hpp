@@ -72,6 +72,8 @@ struct RuntimeOptions {
   std::string application_id;  // reverse-domain identifier: names the web view's data folders
   // The application's name and version, as it introduces itself to an automation client.
   std::string application_name, application_version;
+  // Web contexts held at once at most: each has processes of its own.
+  std::size_t max_web_contexts = 16;
 #ifdef HALYX_TEST_CERTIFICATE_SUPPORT
   std::optional<TrustedCertificate> test_certificate;
   // Stand-in cameras and microphones, so that tests can ask for them on a machine without any.

@@ -9,7 +9,10 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
 }
 
 std::shared_ptr<ResourceTable> webview_resources(const Call& call) {
-  if (auto info = call.app.windows().webview(call.webview_label)) return info->resources;
+  // A call of a document that has since been replaced sees an empty table that ends with the call.
+  if (auto info = call.app.windows().webview(call.webview_label); info && info->document == call.document) {
+    return info->resources;
+  }
   return std::make_shared<ResourceTable>();
 }
 

@@ -72,7 +72,7 @@ struct RawBody {
 // A channel argument read from a value of the call (also one nested in another argument).
 Result<ChannelArg> channel_arg(const Call& call, const boost::json::value& v);
 
-// The calling web view's resource table (an empty one when the web view is gone).
+// The calling document's resource table (an empty one when the web view or the document is gone).
 std::shared_ptr<ResourceTable> webview_resources(const Call& call);
 
 // "invalid args `<key>` for command `<command>`: <message>"
@@ -208,9 +208,11 @@ void run_guarded(const Call& call, F&& body) noexcept {
   }
 }
 
-// Where a command's body runs: on the task pool (the default: it may block or take long), or at once
-// on the thread that routes the call (the main thread), for quick bodies that only compute.
-enum class RunOn { Pool, Caller };
+// Where a command's body runs: on the task pool (the default: it may block or take long), on the task
+// pool one after another in the order the calls came (commands whose effects must apply in the order
+// a page made them), or at once on the thread that routes the call (the main thread), for quick
+// bodies that only compute.
+enum class RunOn { Pool, InOrder, Caller };
 
 namespace detail {
 
@@ -277,6 +279,8 @@ CommandSpec make_command(std::string name, std::array<std::string_view, N> keys,
                        };
                        if (where == RunOn::Caller) {
                          run(call);
+                       } else if (where == RunOn::InOrder) {
+                         call.app.spawn_in_order([call, run = std::move(run)]() mutable { run(call); });
                        } else {
                          call.app.spawn([call, run = std::move(run)]() mutable { run(call); });
                        }

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "halyx/core/bounds.hpp"
+
 namespace halyx::menu {
 
 std::string next_menu_id() {
@@ -41,6 +43,11 @@ std::shared_ptr<MenuObject> MenuObject::find(std::uint64_t serial) {
   return it == live_objects().end() ? nullptr : it->second->weak_from_this().lock();
 }
 
+std::size_t MenuObject::live_count() {
+  std::lock_guard g(lock());
+  return live_objects().size();
+}
+
 std::shared_ptr<MenuObject> MenuObject::make(ItemKind kind, std::optional<std::string> id) {
   return std::shared_ptr<MenuObject>(new MenuObject(kind, id ? std::move(*id) : next_menu_id()));
 }
@@ -50,6 +57,7 @@ std::string MenuObject::text() const {
   return text_;
 }
 void MenuObject::set_text(std::string text) {
+  text = bounds::shown_text(std::move(text));
   std::lock_guard g(lock());
   text_ = std::move(text);
 }

@@ -2,12 +2,14 @@
 // Menus as the application holds them: menus, submenus and items shared by resource tables, parent
 // menus and installed menus, with the process-wide identifier counter. The native menus are built
 // from snapshots of these (see MenuObject::snapshot).
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,6 +57,8 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
   std::uint64_t serial() const { return serial_; }
   // The live object with this serial, or null.
   static std::shared_ptr<MenuObject> find(std::uint64_t serial);
+  // How many menu objects are alive (for test builds' introspection and diagnostics).
+  static std::size_t live_count();
 
   // Container operations (a Menu or a Submenu). Adding refuses a Menu (a top-level menu sits in no
   // other), an object that holds this one (a menu inside itself could never be shown), and anything
@@ -109,23 +113,70 @@ class MenuObject final : public Resource, public std::enable_shared_from_this<Me
 std::shared_ptr<MenuObject> default_menu_objects(const std::string& application_name, const std::string& version);
 
 // Which channel hears the activations of which menu identifier. Registering an identifier again
-// replaces its channel; nothing is removed.
+// replaces its channel. An entry lives while the object that registered it lives (a page that builds
+// a menu at every click makes new identifiers each time) and while its document stays: it goes when
+// another document commits in that web view, or when the web view goes.
 template <class Channel>
 class ChannelRegistry {
  public:
-  void set(const std::string& id, std::shared_ptr<Channel> channel) {
+  void set(const std::string& id, std::shared_ptr<Channel> channel, std::weak_ptr<const void> owner,
+           const std::string& webview, std::uint64_t document) {
+    std::vector<std::shared_ptr<Channel>> released;  // let go after the lock: letting go of a channel closes it
     std::lock_guard g(mu_);
-    channels_[id] = std::move(channel);
+    auto& entry = channels_[id];
+    released.push_back(std::exchange(entry.channel, std::move(channel)));
+    entry.owner = std::move(owner);
+    entry.webview = webview;
+    entry.document = document;
+    // Entries whose objects are gone are swept whenever the registry has doubled since the last sweep,
+    // so that it never holds more than twice the entries of live objects.
+    if (channels_.size() >= 2 * swept_size_) {
+      for (auto it = channels_.begin(); it != channels_.end();) {
+        if (it->second.owner.expired()) {
+          released.push_back(std::move(it->second.channel));
+          it = channels_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      swept_size_ = std::max<std::size_t>(channels_.size(), kFirstSweep);
+    }
   }
   std::shared_ptr<Channel> get(const std::string& id) const {
     std::lock_guard g(mu_);
     auto it = channels_.find(id);
-    return it == channels_.end() ? nullptr : it->second;
+    return it == channels_.end() ? nullptr : it->second.channel;
+  }
+  // Drops the web view's entries, except those of document `keep` when given.
+  void forget(const std::string& webview, std::optional<std::uint64_t> keep = std::nullopt) {
+    std::vector<std::shared_ptr<Channel>> dropped;
+    std::lock_guard g(mu_);
+    for (auto it = channels_.begin(); it != channels_.end();) {
+      if (it->second.webview == webview && (!keep || it->second.document != *keep)) {
+        if (it->second.channel) it->second.channel->abandon();
+        dropped.push_back(std::move(it->second.channel));
+        it = channels_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  std::size_t size() const {
+    std::lock_guard g(mu_);
+    return channels_.size();
   }
 
  private:
+  static constexpr std::size_t kFirstSweep = 64;
+  struct Entry {
+    std::shared_ptr<Channel> channel;
+    std::weak_ptr<const void> owner;
+    std::string webview;
+    std::uint64_t document = 0;
+  };
   mutable std::mutex mu_;
-  std::map<std::string, std::shared_ptr<Channel>> channels_;
+  std::map<std::string, Entry> channels_;
+  std::size_t swept_size_ = kFirstSweep;
 };
 
 }  // namespace halyx::menu

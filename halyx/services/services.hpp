@@ -47,6 +47,8 @@ class Services {
 
   // Runs `task` on the task pool.
   void spawn(std::function<void()> task) { tasks_.spawn(std::move(task)); }
+  // Runs `task` on the task pool once every task spawned in order before it has run.
+  void spawn_in_order(std::function<void()> task) { tasks_.spawn_in_order(std::move(task)); }
 
  private:
   const Context context_;  // read-only after start-up

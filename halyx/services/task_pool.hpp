@@ -3,6 +3,7 @@
 // thread.
 #include <algorithm>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <functional>
 #include <thread>
@@ -17,9 +18,13 @@ class TaskPool {
   TaskPool& operator=(const TaskPool&) = delete;
 
   void spawn(std::function<void()> task) { boost::asio::post(pool_, std::move(task)); }
+  // Runs `task` on the pool after every task spawned in order before it has finished: one at a time,
+  // in the order they came, on whichever pool thread is free.
+  void spawn_in_order(std::function<void()> task) { boost::asio::post(in_order_, std::move(task)); }
 
  private:
   boost::asio::thread_pool pool_;
+  boost::asio::strand<boost::asio::thread_pool::executor_type> in_order_{pool_.get_executor()};
 };
 
 }  // namespace halyx

@@ -17,6 +17,9 @@ Result<platform::Runtime*> WindowFactory::check(const config::WindowConfig& reco
   if (!runtime) return fail(std::string(kMainThreadUnreachable));
   if (!is_valid_label(record.label)) return fail(std::string(kInvalidLabelText));
   if (windows_.contains(record.label)) return fail("a window with label `" + record.label + "` already exists");
+  if (const std::size_t most = context_.config.limits.windows; windows_.labels().size() >= most) {
+    return fail("the application opens at most " + std::to_string(most) + " windows at once");
+  }
   if (with_webview && windows_.webview(record.label)) {
     return fail("a webview with label `" + record.label + "` already exists");
   }

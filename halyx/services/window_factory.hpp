@@ -6,6 +6,7 @@
 
 #include "halyx/bridge/scripts.hpp"
 #include "halyx/config/context.hpp"
+#include "halyx/core/bounds.hpp"
 #include "halyx/core/result.hpp"
 #include "halyx/platform/platform.hpp"
 
@@ -16,11 +17,12 @@ inline constexpr std::string_view kInvalidLabelText =
     "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
 inline constexpr std::string_view kDataUrlText = "data URLs are not supported without the `webview-data-url` feature.";
 // What creating a window may answer, as the command reference lists it (<label>, <parent> and <url>
-// stand for the options' own): a window alone, and a window with its web view.
+// stand for the options' own, <limit> for the application's setting): a window alone, and a window with its web view.
 inline constexpr std::string_view kWindowCreationErrors[] = {
     kInvalidLabelText,
     "a window with label `<label>` already exists",
     "parent window `<parent>` not found",
+    "the application opens at most <limit> windows at once",
 };
 inline constexpr std::string_view kWebviewWindowCreationErrors[] = {
     kInvalidLabelText,
@@ -29,6 +31,9 @@ inline constexpr std::string_view kWebviewWindowCreationErrors[] = {
     "invalid application path `<url>`: <reason>",
     kDataUrlText,
     "parent window `<parent>` not found",
+    "the application opens at most <limit> windows at once",
+    "the application makes at most <limit> web contexts",
+    bounds::kDataDirectoryOutside,
 };
 
 class EventBus;

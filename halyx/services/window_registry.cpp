@@ -1,5 +1,7 @@
 #include "halyx/services/window_registry.hpp"
 
+#include <utility>
+
 namespace halyx {
 
 bool WindowRegistry::contains(const std::string& label) const {
@@ -60,9 +62,13 @@ std::vector<std::string> WindowRegistry::webviews_of(const std::string& window_l
 }
 
 std::optional<std::uint64_t> WindowRegistry::next_document(const std::string& webview_label) {
+  std::shared_ptr<ResourceTable> ended;  // released after the lock, with whatever it still holds
   std::lock_guard lock(mu_);
   auto it = webviews_.find(webview_label);
   if (it == webviews_.end()) return std::nullopt;
+  // What the last document held goes with it; a call of that document still running keeps its table
+  // until it ends.
+  ended = std::exchange(it->second.resources, std::make_shared<ResourceTable>());
   return ++it->second.document;
 }
 

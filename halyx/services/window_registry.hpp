@@ -16,7 +16,8 @@ struct WebviewInfo {
   std::string window_label;
   // The web view's window origin, fixed from its start address: scheme://host[:port], or "null".
   std::string origin;
-  // Native objects held for the web view's pages; released with the web view.
+  // Native objects held for the web view's document; released when another document commits in the
+  // web view, or with the web view.
   std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
   // Counts the documents committed in the web view.
   std::uint64_t document = 0;
@@ -44,7 +45,8 @@ class WindowRegistry final : public bridge::WebviewDirectory {
   std::size_t remove(const std::string& label);
   // The labels of a window's web views.
   std::vector<std::string> webviews_of(const std::string& window_label) const;
-  // A new document committed in the web view: its document number, or nothing when it is unknown.
+  // A new document committed in the web view: its document number, or nothing when it is unknown. The
+  // web view's resource table starts anew.
   std::optional<std::uint64_t> next_document(const std::string& webview_label);
   std::vector<std::string> labels() const;
   // Every web view as (window label, web view label).

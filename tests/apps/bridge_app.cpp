@@ -142,6 +142,17 @@ halyx::CommandTable test_commands() {
                                  {"parked", parked->held},
                                  {"releasedWithDocument", parked->released_with_document}};
               }),
+      // Introspection: what the app holds for the calling document and for pages overall.
+      command("held",
+              [](const Call& c) -> Outcome {
+                auto table = halyx::webview_resources(c);
+                return bj::value{{"resources", table->size()},
+                                 {"resourceBytes", table->bytes()},
+                                 {"menuChannels", c.app.menu_channels().size()},
+                                 {"menuObjects", halyx::menu::MenuObject::live_count()},
+                                 {"listeners", c.app.events().page_listener_count()},
+                                 {"queued", c.app.channel_data().size()}};
+              }),
       // Emits "tick" to every page at a steady rate (payloads 0, 1, 2, …); answers how many it emitted.
       command("ticks", {"perSecond", "seconds"},
               [](const Call& c, std::uint32_t per_second, double seconds) -> Outcome {

@@ -60,6 +60,34 @@ TEST(ResourceTable, RandomIdsAndRelease) {
   EXPECT_EQ(invalid_resource_id(7), "The resource id 7 is invalid.");
 }
 
+// A page that never closes what it asks for fills its table to the bound, then is refused with a fixed
+// text; closing makes room again. Image bytes count against their own bound.
+TEST(ResourceTable, EntriesAndImageBytesAreBounded) {
+  ResourceTable table;
+  auto item = std::make_shared<ImageResource>(config::Image{});
+  std::uint32_t last = 0;
+  for (std::size_t i = 0; i < ResourceTable::kMaxEntries; ++i) last = *table.add(item);
+  auto refused = table.add(item);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kTooManyResources);
+  ASSERT_TRUE(table.remove(last));
+  EXPECT_TRUE(table.add(item));
+  table.clear();
+
+  const std::size_t quarter = ResourceTable::kMaxBytes / 4;
+  auto image = std::make_shared<ImageResource>(config::Image{1, 1, std::vector<std::uint8_t>(quarter)});
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(*table.add(image));
+  EXPECT_EQ(table.bytes(), ResourceTable::kMaxBytes);
+  auto over = table.add(std::make_shared<ImageResource>(config::Image{1, 1, {1}}));
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), kTooManyResourceBytes);
+  EXPECT_TRUE(table.add(std::make_shared<ImageResource>(config::Image{})));  // no bytes: still fits
+  ASSERT_TRUE(table.remove(ids[0]));
+  EXPECT_EQ(table.bytes(), 3 * quarter);
+  EXPECT_TRUE(table.add(image));
+}
+
 TEST(BundleType, MarkerDecidesThePackageKind) {
   EXPECT_EQ(bundle_type_from_marker("__HALYX_BUNDLE_TYPE_VAR_UNK"), "app");
   EXPECT_EQ(bundle_type_from_marker("__HALYX_BUNDLE_TYPE_VAR_DEB"), "deb");

@@ -72,7 +72,7 @@ TEST(InstalledMenus, AChosenCheckItemKeepsTheStateTheUserGaveIt) {
   f.app.menus().set_app_menu(menu);
   std::vector<std::string> heard;
   f.app.menu_events().add([&](const std::string& id) { heard.push_back(id + (check->checked() ? ":on" : ":off")); });
-  desktop::Lifecycle lifecycle(f.app.events(), f.app.windows(), f.app.menu_events(), f.app.menus(), f.app.channel_data(),
+  desktop::Lifecycle lifecycle(f.app.events(), f.app.windows(), f.app.menu_events(), f.app.menus(), f.app.channel_data(), f.app.menu_channels(),
                                {}, {}, "https://app.example");
   lifecycle.on_menu_event(platform::MenuActivation{check->id(), check->serial(), true});
   // The handlers see the new state, and the other menus showing the item are brought up to date.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "halyx/desktop/lifecycle.hpp"
+#include "halyx/plugins/command.hpp"
 #include "halyx/services/services.hpp"
 
 using namespace halyx;
@@ -13,7 +14,7 @@ TEST(Lifecycle, MenuEventsReachAppHandlersThenLiveWindows) {
   app.menu_events().add([&](const std::string& id) { heard.push_back("app:" + id); });
   app.menu_events().add_for_window("main", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
   app.menu_events().add_for_window("gone", [&](const std::string& w, const std::string& id) { heard.push_back(w + ":" + id); });
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), app.menu_channels(), {}, {}, "https://app.example");
   lifecycle.on_menu_event(platform::MenuActivation{"7", 0, std::nullopt});
   EXPECT_EQ(heard, (std::vector<std::string>{"app:7", "main:7"}));
 }
@@ -76,7 +77,7 @@ TEST(EventBus, ListenersGoWithTheirDocumentAndWithTheirWebview) {
   Services app{Context{}};
   app.windows().add("main", "main", "https://a");
   EventBus& bus = app.events();
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), app.menu_channels(), {}, {}, "https://app.example");
   const std::vector<EventTarget> window_main{EventTarget{EventTarget::Kind::Window, "main"}};
   lifecycle.on_page_committed("main");  // the first document: 1
   EXPECT_TRUE(bus.record("main", 1, "halyx://close-requested", window_main[0], 0));
@@ -100,7 +101,7 @@ TEST(Lifecycle, DragsOfAContentWebviewGoToItsWindowUnlessItIsAWebviewWindow) {
   Services app{Context{}};
   app.windows().add("main", "main", "https://a");     // a web view window
   app.windows().add("frame", "inner", "https://a");   // a window whose content web view has its own label
-  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), {}, {}, "https://app.example");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(), app.menu_channels(), {}, {}, "https://app.example");
   std::vector<std::string> heard;
   const auto listen = [&](EventTarget t, std::string tag) {
     app.events().listen_native("halyx://drag-drop", std::move(t),
@@ -118,4 +119,51 @@ TEST(Lifecycle, DragsOfAContentWebviewGoToItsWindowUnlessItIsAWebviewWindow) {
   heard.clear();
   lifecycle.on_drag_event("inner", drop);
   EXPECT_EQ(heard, (std::vector<std::string>{"window frame"}));
+}
+
+// What a page makes the app hold belongs to its document: a reload or the web view's end releases it,
+// and nothing of it reaches the next document.
+TEST(Lifecycle, ResourcesAndMenuChannelsGoWithTheirDocument) {
+  Services app{Context{}};
+  app.windows().add("main", "main", "https://a");
+  app.windows().add("other", "other", "https://a");
+  desktop::Lifecycle lifecycle(app.events(), app.windows(), app.menu_events(), app.menus(), app.channel_data(),
+                               app.menu_channels(), {}, {}, "https://app.example");
+  lifecycle.on_page_committed("main");  // document 1
+  std::vector<std::string> evaluated;
+  const auto channel = [&](const std::string& webview) {
+    return std::make_shared<bridge::Channel>(1, webview, [&evaluated](std::string s) {
+      evaluated.push_back(std::move(s));
+      return true;
+    }, &app.channel_data());
+  };
+  auto item = menu::MenuObject::make(menu::ItemKind::MenuItem, "item");
+  std::weak_ptr<ResourceTable> table = app.windows().webview("main")->resources;
+  ASSERT_TRUE(table.lock()->add(item));
+  app.menu_channels().set("item", channel("main"), item, "main", 1);
+  app.menu_channels().set("elsewhere", channel("other"), item, "other", 0);
+  ASSERT_EQ(app.menu_channels().size(), 2u);
+
+  lifecycle.on_page_committed("main");  // a reload: document 2
+  EXPECT_TRUE(table.expired()) << "the old document's table is released";
+  EXPECT_EQ(app.windows().webview("main")->resources->size(), 0u);
+  EXPECT_EQ(app.menu_channels().get("item"), nullptr);
+  EXPECT_NE(app.menu_channels().get("elsewhere"), nullptr) << "another web view's channel stays";
+  EXPECT_TRUE(evaluated.empty()) << "the new document is told nothing of the old one's channels";
+  lifecycle.on_destroyed("other");
+  EXPECT_EQ(app.menu_channels().size(), 0u);
+  EXPECT_EQ(item.use_count(), 1) << "nothing but the test holds the item";
+}
+
+// A call that a document made before it was replaced finds an empty table that ends with the call.
+TEST(Lifecycle, ALateCallOfAReplacedDocumentHoldsNothing) {
+  Services app{Context{}};
+  app.windows().add("main", "main", "https://a");
+  Call call{bridge::Call{"new", "main", "main", 0, {}, {}, nullptr, {}}, app};
+  ASSERT_EQ(webview_resources(call), app.windows().webview("main")->resources);
+  app.windows().next_document("main");
+  auto late = webview_resources(call);
+  EXPECT_NE(late, app.windows().webview("main")->resources);
+  ASSERT_TRUE(late->add(std::make_shared<ImageResource>(config::Image{1, 1, {0, 0, 0, 0}})));
+  EXPECT_EQ(app.windows().webview("main")->resources->size(), 0u);
 }

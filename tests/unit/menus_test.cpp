@@ -150,3 +150,24 @@ TEST(Menus, DefaultMenuObjectsCarryTheAboutRecordAndTheSystemSubmenus) {
   EXPECT_EQ(menu->child(std::string(kWindowMenuId))->kind(), ItemKind::Submenu);
   EXPECT_EQ(menu->child(std::string(kHelpMenuId))->kind(), ItemKind::Submenu);
 }
+
+// A page that builds its context menu at every click registers a channel for new identifiers each
+// time: the entries of objects that are gone are swept, those of live objects stay.
+TEST(Menus, ChannelsOfGoneObjectsAreSweptSoMenusBuiltAtEveryClickStayBounded) {
+  struct Channel {
+    void abandon() {}
+  };
+  ChannelRegistry<Channel> registry;
+  auto kept = MenuObject::make(ItemKind::Menu);
+  registry.set(kept->id(), std::make_shared<Channel>(), kept, "main", 1);
+  std::weak_ptr<Channel> first_gone;
+  for (int click = 0; click < 10000; ++click) {
+    auto menu = MenuObject::make(ItemKind::Menu);
+    auto channel = std::make_shared<Channel>();
+    if (click == 0) first_gone = channel;
+    registry.set(menu->id(), channel, menu, "main", 1);
+  }
+  EXPECT_LE(registry.size(), 128u);
+  EXPECT_TRUE(first_gone.expired()) << "a swept channel is let go (which closes it)";
+  EXPECT_NE(registry.get(kept->id()), nullptr);
+}

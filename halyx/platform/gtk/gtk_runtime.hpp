@@ -21,6 +21,7 @@
 
 #include "halyx/config/appearance.hpp"
 #include "halyx/config/window_geometry.hpp"
+#include "halyx/core/bounds.hpp"
 #include "halyx/core/reload_backoff.hpp"
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
@@ -208,7 +209,10 @@ class GtkRuntime final : public Runtime {
   // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
   Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
   static std::string context_key(const config::WindowConfig& config, const std::string& data_dir);
-  std::string data_dir_of(const config::WindowConfig& config) const;
+  // The folder of a web view's persistent store ("" for the default one), or why it is refused.
+  Result<std::string> data_dir_of(const config::WindowConfig& config) const;
+  // The application's own data folder: the default store, and the only place other stores may be.
+  std::string app_data_folder() const;
   // Where the persistent store of a data store identifier lives.
   std::string data_store_folder() const;
   std::string data_store_path(const std::array<std::uint8_t, 16>& id) const;

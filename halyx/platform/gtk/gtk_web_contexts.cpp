@@ -34,8 +34,9 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
 #endif
 }
 
-std::string GtkRuntime::data_dir_of(const config::WindowConfig& c) const {
-  if (c.data_directory) return *c.data_directory;
+Result<std::string> GtkRuntime::data_dir_of(const config::WindowConfig& c) const {
+  // A page names its web view's data folder: it stays inside the application's own.
+  if (c.data_directory) return bounds::data_directory(app_data_folder(), *c.data_directory);
   // A separate persistent store per identifier, beside the application's default store.
   if (c.data_store_identifier) return data_store_path(*c.data_store_identifier);
   return {};
@@ -47,11 +48,16 @@ std::string GtkRuntime::context_key(const config::WindowConfig& c, const std::st
 }
 
 Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c) {
-  const std::string data_dir = data_dir_of(c);
+  auto folder = data_dir_of(c);
+  if (!folder) return fail(std::move(folder.error()));
+  const std::string& data_dir = *folder;
   const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
   const std::string key = context_key(c, data_dir);
 
   if (auto it = contexts_.find(key); it != contexts_.end()) return it->second.get();
+  if (contexts_.size() >= options_.max_web_contexts) {
+    return fail("the application makes at most " + std::to_string(options_.max_web_contexts) + " web contexts");
+  }
 
   GObjectPtr<WebKitWebsiteDataManager> manager;
   if (c.incognito) {
@@ -60,7 +66,7 @@ Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c)
     std::string base_data = data_dir;
     std::string base_cache = data_dir.empty() ? std::string() : data_dir + "/cache";
     if (data_dir.empty()) {
-      base_data = std::string(g_get_user_data_dir()) + "/" + options_.application_id;
+      base_data = app_data_folder();
       base_cache = std::string(g_get_user_cache_dir()) + "/" + options_.application_id;
     }
     manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
@@ -84,9 +90,11 @@ Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c)
   return raw;
 }
 
-std::string GtkRuntime::data_store_folder() const {
-  return std::string(g_get_user_data_dir()) + "/" + options_.application_id + "/data-stores";
+std::string GtkRuntime::app_data_folder() const {
+  return std::string(g_get_user_data_dir()) + "/" + options_.application_id;
 }
+
+std::string GtkRuntime::data_store_folder() const { return app_data_folder() + "/data-stores"; }
 
 std::string GtkRuntime::data_store_path(const std::array<std::uint8_t, 16>& id) const {
   static constexpr char kHex[] = "0123456789abcdef";

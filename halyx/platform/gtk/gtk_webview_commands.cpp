@@ -93,9 +93,10 @@ void GtkRuntime::set_webview_position(const std::string& webview_label, const Po
 }
 
 void GtkRuntime::set_webview_size(const std::string& webview_label, const SizeValue& size) {
+  // Within what can be drawn, as a window's size is.
   place_webview(webview_label, [&](config::Rect& r, int scale) {
-    r.width = std::max(0, logical(size.width, size.physical, scale));
-    r.height = std::max(0, logical(size.height, size.physical, scale));
+    r.width = std::clamp(logical(size.width, size.physical, scale), 0, max_window_side(scale));
+    r.height = std::clamp(logical(size.height, size.physical, scale), 0, max_window_side(scale));
   });
 }
 

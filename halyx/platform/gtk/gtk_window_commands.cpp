@@ -66,15 +66,23 @@ void GtkRuntime::apply_size_limits(WindowHost& host) {
     return;
   }
   const int side = max_window_side(gtk_widget_get_scale_factor(host.window.get()));
-  if (host.min_size) {
-    // A minimum forces a size: it stays within what can be drawn.
-    hints.min_width = std::min(host.min_size->first, side);
-    hints.min_height = std::min(host.min_size->second + bar, side);
+  std::optional<bounds::Side> min, max;
+  // A minimum forces a size: it stays within what can be drawn.
+  if (host.min_size) min = {std::min(host.min_size->first, side), std::min(host.min_size->second + bar, side)};
+  if (host.max_size) {
+    max = {std::min(host.max_size->first, static_cast<int>(G_MAXSHORT)),
+           std::min(host.max_size->second + bar, static_cast<int>(G_MAXSHORT))};
+  }
+  // The window manager is never handed a maximum below the minimum.
+  bounds::order_size_limits(min, max);
+  if (min) {
+    hints.min_width = min->first;
+    hints.min_height = min->second;
     mask |= GDK_HINT_MIN_SIZE;
   }
-  if (host.max_size) {
-    hints.max_width = host.max_size->first;
-    hints.max_height = std::min(host.max_size->second + bar, static_cast<int>(G_MAXSHORT));
+  if (max) {
+    hints.max_width = max->first;
+    hints.max_height = max->second;
     mask |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(GTK_WINDOW(host.window.get()), nullptr, mask ? &hints : nullptr,
@@ -82,7 +90,9 @@ void GtkRuntime::apply_size_limits(WindowHost& host) {
 }
 
 void GtkRuntime::set_window_title(const std::string& label, const std::string& title) {
-  if (WindowHost* host = window_host(label)) gtk_window_set_title(GTK_WINDOW(host->window.get()), title.c_str());
+  if (WindowHost* host = window_host(label)) {
+    gtk_window_set_title(GTK_WINDOW(host->window.get()), bounds::shown_text(title).c_str());
+  }
 }
 
 void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size) {

@@ -145,7 +145,7 @@ void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, Gt
     gtk_window_set_wmclass(w, c.window_classname->c_str(), c.window_classname->c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
-  gtk_window_set_title(w, c.title.c_str());
+  gtk_window_set_title(w, bounds::shown_text(c.title).c_str());
   if (parent) gtk_window_set_transient_for(w, parent);
   if (auto pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
   gtk_window_add_accel_group(w, host.shortcuts.get());
@@ -288,7 +288,8 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     view->label = c.label;
     view->window_label = c.label;
     view->webview = std::move(*webview);
-    view->context_key = context_key(c, data_dir_of(c));
+    const auto data_dir = data_dir_of(c);  // accepted already: the web view was made with it
+    view->context_key = context_key(c, data_dir ? *data_dir : std::string());
   }
 
   auto host = std::make_unique<WindowHost>();

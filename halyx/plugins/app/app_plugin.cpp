@@ -102,7 +102,7 @@ std::unique_ptr<Plugin> make_app_plugin() {
                     return bj::value(*rid);
                   })
               .returns("number | null")
-              .fails_with({kRandomSourceFailed}),
+              .fails_with({kRandomSourceFailed, kTooManyResources, kTooManyResourceBytes}),
           command("fetch_data_store_identifiers",
                   [](const Call& call) -> Outcome {
                     auto ids = call.app.main().run([](platform::Runtime& rt) { return rt.data_store_identifiers(); });

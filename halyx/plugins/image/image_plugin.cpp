@@ -25,7 +25,7 @@ std::unique_ptr<Plugin> make_image_plugin() {
                 return bj::value(*rid);
               })
               .returns("number")
-              .fails_with({kRandomSourceFailed}),
+              .fails_with({kRandomSourceFailed, kTooManyResources, kTooManyResourceBytes}),
           command("rgba", {"rid"},
                                  [](const Call& call, std::uint32_t rid) -> Outcome {
                                    auto image = webview_resources(call)->get<ImageResource>(rid);

@@ -103,11 +103,16 @@ Result<MenuPtr> make_predefined(const Call& call, const menu::PredefinedItem& na
   return item;
 }
 
-Status register_handler(const Call& call, const std::optional<std::string>& handler, const std::string& id) {
+// The channel hears the object's identifier while the object lives and its document stays.
+void register_channel(const Call& call, const MenuPtr& object, ChannelArg channel) {
+  call.app.menu_channels().set(object->id(), std::move(channel), object, call.webview_label, call.document);
+}
+
+Status register_handler(const Call& call, const std::optional<std::string>& handler, const MenuPtr& object) {
   if (!handler) return {};
   auto channel = channel_arg(call, bj::value(*handler));
   if (!channel) return fail(std::move(channel.error()));
-  call.app.menu_channels().set(id, *channel);
+  register_channel(call, object, std::move(*channel));
   return {};
 }
 
@@ -149,7 +154,7 @@ Result<MenuPtr> build_item(const Call& call, const menu::ItemPayload& payload) {
             if (!icon) return fail(std::move(icon.error()));
             item->set_icon(std::move(*icon));
           }
-          if (auto st = register_handler(call, p.common.handler, item->id()); !st) return fail(std::move(st.error()));
+          if (auto st = register_handler(call, p.common.handler, item); !st) return fail(std::move(st.error()));
           return item;
         }
       },
@@ -306,14 +311,26 @@ constexpr std::string_view kNewErrors[] = {
     "data did not match any predefined menu item: a predefined item name, or {\"About\": record or null}",
 };
 
+// Every menu command runs on the task pool one after another, in the order the calls came: a page's
+// changes to its menus apply in the order it made them, and a long walk over menus holds up one pool
+// thread at most.
+template <class F>
+CommandSpec in_order(std::string name, F body) {
+  return command(std::move(name), std::move(body), RunOn::InOrder);
+}
+template <std::size_t N, class F>
+CommandSpec in_order(std::string name, const std::string_view (&keys)[N], F body) {
+  return command(std::move(name), keys, std::move(body), RunOn::InOrder);
+}
+
 CommandTable menu_commands() {
   using Rid = std::uint32_t;
   return CommandTable({
-      command("new", {"kind", "options", "handler"},
+      in_order("new", {"kind", "options", "handler"},
               [](const Call& call, ItemKind kind, std::optional<NewOptions> options, ChannelArg handler) -> Outcome {
                 auto object = make_new(call, kind, options ? options->value : bj::value(nullptr));
                 if (!object) return error_text(object.error());
-                call.app.menu_channels().set((*object)->id(), handler);
+                register_channel(call, *object, std::move(handler));
                 return outcome(reference(call, *object, false));
               })
           .returns("MenuRef")
@@ -321,14 +338,14 @@ CommandTable menu_commands() {
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors)
-          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
-      command("create_default", [](const Call& call) -> Outcome {
+          .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("create_default", [](const Call& call) -> Outcome {
         const auto& package = call.app.context().package_info;
         return outcome(reference(call, menu::default_menu_objects(package.name, package.version.to_string()), false));
       })
           .returns("MenuRef")
-          .fails_with({kRandomSourceFailed}),
-      command("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+          .fails_with({kRandomSourceFailed, kTooManyResources}),
+      in_order("items", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto object = lookup(call, rid, kind);
         if (!object) return error_text(object.error());
         bj::array out;
@@ -340,8 +357,8 @@ CommandTable menu_commands() {
         return bj::value(std::move(out));
       })
           .returns("MenuItemRef[]")
-          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
-      command("get", {"rid", "kind", "id"}, [](const Call& call, Rid rid, ItemKind kind, std::string id) -> Outcome {
+          .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("get", {"rid", "kind", "id"}, [](const Call& call, Rid rid, ItemKind kind, std::string id) -> Outcome {
         auto object = lookup(call, rid, kind);
         if (!object) return error_text(object.error());
         auto child = (*object)->child(id);
@@ -349,8 +366,8 @@ CommandTable menu_commands() {
         return outcome(reference(call, child, true));
       })
           .returns("MenuItemRef | null")
-          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
-      command("append", {"rid", "kind", "items"},
+          .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("append", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
@@ -361,7 +378,7 @@ CommandTable menu_commands() {
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
-      command("prepend", {"rid", "kind", "items"},
+      in_order("prepend", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
@@ -372,7 +389,7 @@ CommandTable menu_commands() {
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
-      command("insert", {"rid", "kind", "items", "position"},
+      in_order("insert", {"rid", "kind", "items", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
                  std::uint64_t position) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -384,7 +401,7 @@ CommandTable menu_commands() {
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
           .fails_with(kImageReadErrors),
-      command("remove", {"rid", "kind", "item"},
+      in_order("remove", {"rid", "kind", "item"},
               [](const Call& call, Rid rid, ItemKind kind, ItemReferenceArg item) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
@@ -398,7 +415,7 @@ CommandTable menu_commands() {
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId, menu::kNotAChild,
                        "invalid args `item` for command `remove`: expected an item reference"}),
-      command("remove_at", {"rid", "kind", "position"},
+      in_order("remove_at", {"rid", "kind", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::uint64_t position) -> Outcome {
                 auto menu = container(call, rid, kind);
                 if (!menu) return error_text(menu.error());
@@ -407,15 +424,15 @@ CommandTable menu_commands() {
                 return changed(call, outcome(reference(call, removed, true)));
               })
           .returns("MenuItemRef | null")
-          .fails_with({menu::kUnexpectedKind, kInvalidResourceId, kRandomSourceFailed}),
-      command("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+          .fails_with({menu::kUnexpectedKind, kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("text", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
         if (!item) return error_text(item.error());
         return bj::value((*item)->text());
       })
           .returns("string")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
-      command("set_text", {"rid", "kind", "text"}, [](const Call& call, Rid rid, ItemKind kind, std::string text) -> Outcome {
+      in_order("set_text", {"rid", "kind", "text"}, [](const Call& call, Rid rid, ItemKind kind, std::string text) -> Outcome {
         auto item = item_of(call, rid, kind, kTitled);
         if (!item) return error_text(item.error());
         (*item)->set_text(std::move(text));
@@ -423,14 +440,14 @@ CommandTable menu_commands() {
       })
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
-      command("is_enabled", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
+      in_order("is_enabled", {"rid", "kind"}, [](const Call& call, Rid rid, ItemKind kind) -> Outcome {
         auto item = item_of(call, rid, kind, kEnablable);
         if (!item) return error_text(item.error());
         return bj::value((*item)->enabled());
       })
           .returns("boolean")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
-      command("set_enabled", {"rid", "kind", "enabled"}, [](const Call& call, Rid rid, ItemKind kind, bool on) -> Outcome {
+      in_order("set_enabled", {"rid", "kind", "enabled"}, [](const Call& call, Rid rid, ItemKind kind, bool on) -> Outcome {
         auto item = item_of(call, rid, kind, kEnablable);
         if (!item) return error_text(item.error());
         (*item)->set_enabled(on);
@@ -438,7 +455,7 @@ CommandTable menu_commands() {
       })
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
-      command("set_accelerator", {"rid", "kind", "accelerator"},
+      in_order("set_accelerator", {"rid", "kind", "accelerator"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> accelerator) -> Outcome {
                 auto item = item_of(call, rid, kind, {ItemKind::MenuItem, ItemKind::Check, ItemKind::Icon});
                 if (!item) return error_text(item.error());
@@ -448,7 +465,7 @@ CommandTable menu_commands() {
               })
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId, kAcceleratorError}),
-      command("set_icon", {"rid", "kind", "icon"},
+      in_order("set_icon", {"rid", "kind", "icon"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<menu::MenuIcon> icon) -> Outcome {
                 auto item = item_of(call, rid, kind, {ItemKind::Submenu, ItemKind::Icon});
                 if (!item) return error_text(item.error());
@@ -464,14 +481,14 @@ CommandTable menu_commands() {
           .returns("null")
           .fails_with({menu::kUnexpectedKind})
           .fails_with(kImageReadErrors),
-      command("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+      in_order("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
         return bj::value((*item)->checked());
       })
           .returns("boolean")
           .fails_with({kInvalidResourceId}),
-      command("set_checked", {"rid", "checked"}, [](const Call& call, Rid rid, bool on) -> Outcome {
+      in_order("set_checked", {"rid", "checked"}, [](const Call& call, Rid rid, bool on) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
         (*item)->set_checked(on);
@@ -479,7 +496,7 @@ CommandTable menu_commands() {
       })
           .returns("null")
           .fails_with({kInvalidResourceId}),
-      command("popup", {"rid", "kind", "window", "at"},
+      in_order("popup", {"rid", "kind", "window", "at"},
               [](const Call& call, Rid rid, ItemKind kind, std::optional<std::string> window,
                  std::optional<platform::PositionValue> at) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -494,7 +511,7 @@ CommandTable menu_commands() {
               })
           .returns("null")
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId}),
-      command("set_as_app_menu", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+      in_order("set_as_app_menu", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto menu = top_menu(call, rid);
         if (!menu) return error_text(menu.error());
         InstalledMenus& menus = call.app.menus();
@@ -503,8 +520,8 @@ CommandTable menu_commands() {
         return replaced(call, previous);
       })
           .returns("MenuRef | null")
-          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
-      command("set_as_window_menu", {"rid", "window"},
+          .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("set_as_window_menu", {"rid", "window"},
               [](const Call& call, Rid rid, std::optional<std::string> window) -> Outcome {
                 auto menu = top_menu(call, rid);
                 if (!menu) return error_text(menu.error());
@@ -522,8 +539,8 @@ CommandTable menu_commands() {
                 return replaced(call, *previous);
               })
           .returns("MenuRef | null")
-          .fails_with({kInvalidResourceId, kRandomSourceFailed}),
-      command("set_as_windows_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+          .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
+      in_order("set_as_windows_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto submenu = lookup(call, rid, ItemKind::Submenu);
         if (!submenu) return error_text(submenu.error());
         call.app.menus().set_window_list_menu(*submenu);
@@ -531,7 +548,7 @@ CommandTable menu_commands() {
       })
           .returns("null")
           .fails_with({kInvalidResourceId}),
-      command("set_as_help_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
+      in_order("set_as_help_menu_for_nsapp", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto submenu = lookup(call, rid, ItemKind::Submenu);
         if (!submenu) return error_text(submenu.error());
         // The system's help search lives in this menu on macOS; elsewhere it is only recorded.

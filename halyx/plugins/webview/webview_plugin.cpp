@@ -2,6 +2,7 @@
 // printing and closing web views; and its page script (window.print through the print command).
 #include <boost/json/value.hpp>
 
+#include "halyx/core/bounds.hpp"
 #include "halyx/core/page_scripts.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/window/window_values.hpp"
@@ -95,8 +96,18 @@ class WebviewPlugin final : public Plugin {
                 })
             .returns("PhysicalSize")
             .fails_with({kWebviewNotFound}),
-        setter<double>("set_webview_zoom",
-                       [](platform::Runtime& rt, const std::string& w, double zoom) { rt.set_webview_zoom(w, zoom); }),
+        // Refused unless above 0; kept within what a browser offers.
+        command("set_webview_zoom", {"label", "value"},
+                [](const Call& call, std::optional<std::string> label, double value) -> Outcome {
+                  auto zoom = bounds::zoom(value);
+                  if (!zoom) return error_text(zoom.error());
+                  auto webview = target_webview(call, label);
+                  if (!webview) return error_text(webview.error());
+                  return outcome(call.app.main().queue(
+                      [w = *webview, z = *zoom](platform::Runtime& rt) { rt.set_webview_zoom(w, z); }));
+                })
+            .returns("null")
+            .fails_with({bounds::kInvalidZoom, kWebviewNotFound}),
         setter<platform::PositionValue>(
             "set_webview_position", [](platform::Runtime& rt, const std::string& w, const platform::PositionValue& p) {
               rt.set_webview_position(w, p);
@@ -125,6 +136,7 @@ class WebviewPlugin final : public Plugin {
                   call.app.windows().remove_webview(*webview);
                   call.app.events().forget_webview(*webview);
                   call.app.channel_data().drop(*webview);
+                  call.app.menu_channels().forget(*webview);
                   return outcome(call.app.main().queue([w = *webview](platform::Runtime& rt) {
                     rt.webview_action(w, platform::WebviewAction::Close);
                   }));
