@@ -1,7 +1,11 @@
-# Warnings as errors for the project's own targets.
+# The project's warnings for its own targets; errors only with HALYX_WERROR (on in the presets that CI
+# and developers use, off by default so that another compiler's new warning never stops a build).
 function(halyx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                         -Wold-style-cast -Wcast-align -Werror)
+                         -Wold-style-cast -Wcast-align)
+  if(HALYX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329): keep the
   # warning, but not as an error, for that compiler only.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
