@@ -10,7 +10,8 @@
 // good to the script-message channel, as a page's own transport would.
 //
 // This half encodes each call completely (payload, headers, and over messages every member as JSON
-// text), so what crosses is strings and bytes only. What it captures at document start keeps the
+// text), so what crosses is strings and bytes only: a call is a message event whose origin field is
+// the address, whose event id holds the other fields a line each, and whose data is the body. What it captures at document start keeps the
 // page's later replacements from breaking its calls; it guards no secret.
 (function () {
   'use strict';
@@ -20,7 +21,7 @@
   const parse = JSON.parse;
   const NativeHeaders = Headers;
   const nativeFetch = window.fetch;
-  const NativeCustomEvent = CustomEvent;
+  const NativeMessageEvent = MessageEvent;
   const NativeFocusEvent = FocusEvent;
   const NativeMap = Map;
   const mapGet = Map.prototype.get;
@@ -44,6 +45,8 @@
   const eventIdOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'lastEventId').get;
   const originOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'origin').get;
   const stringSlice = String.prototype.slice;
+  const stringIncludes = String.prototype.includes;
+  const arrayJoin = Array.prototype.join;
   const internals = window.__HALYX_INTERNALS__;
 
   const processIpcMessage = __RAW_process_ipc_message_fn__;
@@ -63,8 +66,17 @@
   }]);
   introduce();
 
-  function send(type, detail) {
-    apply(dispatch, port, [new NativeCustomEvent(type, { detail: detail })]);
+  // `fields`: texts without line breaks; `data`: the body (text or bytes), if any.
+  function send(type, fields, data, address) {
+    const init = createObject(null);
+    init.lastEventId = apply(arrayJoin, fields, ['\n']);
+    init.data = data;
+    init.origin = address || '';
+    apply(dispatch, port, [new NativeMessageEvent(type, init)]);
+  }
+  function oneLine(text) {
+    if (apply(stringIncludes, text, ['\n'])) throw new TypeError('a call field holds a line break');
+    return text;
   }
 
   // Set once the scheme transport has failed in this document.
@@ -141,37 +153,37 @@
     return data;
   }
 
+  // A scheme call: [callback, error, content type, headers] with the address and the body.
   function schemeCall(message) {
     const { contentType, data } = processIpcMessage(message.payload);
     const call = createObject(null);
-    call.url = internals.convertFileSrc(message.cmd, 'ipc');
-    call.callback = String(message.callback);
-    call.error = String(message.error);
-    call.contentType = contentType;
+    call.url = oneLine(internals.convertFileSrc(message.cmd, 'ipc'));
+    call.callback = oneLine(String(message.callback));
+    call.fields = [call.callback, oneLine(String(message.error)), oneLine(String(contentType)), headerPairs(message.options)];
     call.body = isArray(data) ? String(data) : data;
-    call.headers = headerPairs(message.options);
     return call;
   }
 
+  // A message call: [cmd, callback, error, options], each JSON text or empty when left out, with
+  // the payload's JSON text as the body.
   function messageCall(message) {
     const sentOptions = Object.assign({}, message.options || {}, { customProtocolIpcBlocked: customProtocolIpcBlocked });
+    const member = (text) => (text === undefined ? '' : oneLine(text));
     const call = createObject(null);
-    call.cmd = stringify(message.cmd);
-    call.callback = stringify(message.callback);
-    call.error = stringify(message.error);
-    call.options = processIpcMessage(sentOptions, true).data;
-    call.payload = processIpcMessage(message.payload, true).data;
+    call.fields = [member(stringify(message.cmd)), member(stringify(message.callback)), member(stringify(message.error)),
+                   member(processIpcMessage(sentOptions, true).data)];
+    call.body = processIpcMessage(message.payload, true).data;
     return call;
   }
 
   function sendOverScheme(message, call) {
     apply(mapSet, open, [call.callback, message]);  // the id as text, as the reply names it
-    send('halyx-fetch', call);
+    send('halyx-fetch', call.fields, call.body, call.url);
   }
 
   function sendAsMessage(message) {
     const call = messageCall(message);
-    if (connected) send('halyx-message', call);
+    if (connected) send('halyx-message', call.fields, call.body);
     else apply(arrayPush, waiting, [['message', message, call]]);
   }
 
@@ -184,8 +196,8 @@
       const message = entries[i][1];
       const call = entries[i][2];
       try {
-        if (kind === 'post') send('halyx-post', message);
-        else if (kind === 'message') send('halyx-message', call);
+        if (kind === 'post') send('halyx-post', [], message);
+        else if (kind === 'message') send('halyx-message', call.fields, call.body);
         else if (policy === true && !customProtocolIpcBlocked) sendOverScheme(message, call);
         else if (customProtocolIpcBlocked) sendAsMessageOrReject(message);
         else fallBack(message, policy);
@@ -228,7 +240,7 @@
       postMessage: function (s) {
         // The channel takes strings only; anything else would be ignored there.
         if (typeof s !== 'string') return;
-        if (connected) send('halyx-post', s);
+        if (connected) send('halyx-post', [], s);
         else apply(arrayPush, waiting, [['post', s]]);
       },
     }),

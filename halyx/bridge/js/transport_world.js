@@ -40,18 +40,21 @@
   }
 
   // The request's headers: the call's own first (JSON text of name, value pairs), then the transport's
-  // four, which replace same-named ones.
+  // four, which replace same-named ones. (Objects of this world: page script reaches none of their
+  // prototypes.)
   function requestHeaders(call) {
-    const headers = Object.create(null);
-    const pairs = typeof call.headers === 'string' ? parse(call.headers) : [];
-    if (Array.isArray(pairs)) {
-      for (let i = 0; i + 1 < pairs.length; i += 2) {
-        if (typeof pairs[i] === 'string' && typeof pairs[i + 1] === 'string') headers[pairs[i].toLowerCase()] = pairs[i + 1];
+    const headers = {};
+    if (call.headers !== '[]') {
+      const pairs = parse(call.headers);
+      if (Array.isArray(pairs)) {
+        for (let i = 0; i + 1 < pairs.length; i += 2) {
+          if (typeof pairs[i] === 'string' && typeof pairs[i + 1] === 'string') headers[pairs[i].toLowerCase()] = pairs[i + 1];
+        }
       }
     }
-    headers['content-type'] = String(call.contentType);
-    headers['halyx-callback'] = String(call.callback);
-    headers['halyx-error'] = String(call.error);
+    headers['content-type'] = call.contentType;
+    headers['halyx-callback'] = call.callback;
+    headers['halyx-error'] = call.error;
     headers['halyx-invoke-key'] = invokeKey;
     return headers;
   }
@@ -67,7 +70,7 @@
   function sendOverScheme(call) {
     let init;
     try {
-      if (typeof call.url !== 'string' || !call.url.startsWith(schemePrefix) || !isBody(call.body)) throw new TypeError();
+      if (!call.url.startsWith(schemePrefix) || !isBody(call.body)) throw new TypeError();
       init = { method: 'POST', body: call.body, headers: requestHeaders(call) };
     } catch (e) {
       return reply(call, false, 'text', 'invalid call');
@@ -115,9 +118,30 @@
     apply(postToHandler, messageHandler, ['{' + text + '}']);
   }
 
-  function detailOf(event) {
-    const detail = event.detail;
-    return typeof detail === 'object' && detail !== null ? detail : null;
+  // A call crosses as a message event of the page's half: its fields, each text, as the event's
+  // origin field (the address) and its event id (the other fields, a line each: no field holds a line
+  // break), and its body as the data. Only strings and bytes, which the engine hands this world as
+  // they are (bytes copied).
+  const eventDataOf = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data').get;
+  function fieldsOf(event, count) {
+    if (!(event instanceof MessageEvent)) return null;
+    const fields = event.lastEventId.split('\n');
+    return fields.length === count ? fields : null;
+  }
+  function schemeCallOf(event) {
+    const f = fieldsOf(event, 4);
+    if (!f) return null;
+    const body = apply(eventDataOf, event, []);
+    return { url: event.origin, callback: f[0], error: f[1], contentType: f[2], headers: f[3], body: body === null ? undefined : body };
+  }
+  // Over messages every field is JSON text, or empty for a member left out.
+  function messageCallOf(event) {
+    const f = fieldsOf(event, 4);
+    if (!f) return null;
+    const member = (text) => (text === '' ? undefined : text);
+    const payload = apply(eventDataOf, event, []);
+    return { cmd: member(f[0]), callback: member(f[1]), error: member(f[2]), options: member(f[3]),
+             payload: typeof payload === 'string' ? payload : undefined };
   }
 
   function connect(event) {
@@ -126,16 +150,17 @@
     port = node;
     document.removeEventListener('halyx-page-port', connect);
     port.addEventListener('halyx-fetch', function (e) {
-      const call = detailOf(e);
+      const call = schemeCallOf(e);
       if (call) sendOverScheme(call);
     });
     port.addEventListener('halyx-message', function (e) {
-      const call = detailOf(e);
+      const call = messageCallOf(e);
       if (call) sendAsMessage(call);
     });
     // window.ipc's message texts go to the channel as they are.
     port.addEventListener('halyx-post', function (e) {
-      if (typeof e.detail === 'string') apply(postToHandler, messageHandler, [e.detail]);
+      const text = e instanceof MessageEvent ? apply(eventDataOf, e, []) : undefined;
+      if (typeof text === 'string') apply(postToHandler, messageHandler, [text]);
     });
     port.dispatchEvent(new Event('halyx-connected'));
   }

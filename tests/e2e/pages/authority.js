@@ -144,7 +144,7 @@
     return out;
   }
   const prototypeNames = ['halyx-invoke-key', '__HALYX_INVOKE_KEY__', 'content-type', 'halyx-callback', 'headers',
-                          'method', 'body', 'url', 'cmd', 'callback', 'payload', 'options', 'detail'];
+                          'method', 'body', 'url', 'cmd', 'callback', 'payload', 'options', 'detail', 'data', 'origin', 'lastEventId', 'fields'];
 
   const rows = {
     'options.headers getter (.caller)': () => call({}, getterObject('headers', { 'X-A': 'a' })),
@@ -196,7 +196,9 @@
     'replaced events and nodes': () =>
       replacing([[window, 'CustomEvent'], [window, 'FocusEvent'], [window, 'Event'], [EventTarget.prototype, 'dispatchEvent'],
                  [EventTarget.prototype, 'addEventListener'], [Document.prototype, 'createElement'],
-                 [CustomEvent.prototype, 'detail']],
+                 [CustomEvent.prototype, 'detail'], [window, 'MessageEvent'], [MessageEvent.prototype, 'data'],
+                 [MessageEvent.prototype, 'lastEventId'], [MessageEvent.prototype, 'origin'], [Array.prototype, 'join'],
+                 [String.prototype, 'includes']],
                 () => call({}, {})),
     'the bridge handshake replayed': async () => {
       // A page announcing a node of its own to the bridge's world, and asking it to announce itself.
