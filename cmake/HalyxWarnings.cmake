@@ -6,9 +6,11 @@ function(halyx_warnings target)
   if(HALYX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  # GCC 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329): keep the
-  # warning, but not as an error, for that compiler only.
+  # GCC 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329), and false
+  # -Wmaybe-uninitialized ones inside std::string when it copies brace-initialised aggregates out of
+  # an initializer list at -O3 (every member there has a value: a default or the one given): keep
+  # both warnings, but not as errors, for that compiler only.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
   endif()
 endfunction()

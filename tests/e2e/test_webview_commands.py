@@ -1,6 +1,7 @@
 """Web view commands and the window creation commands, called from a page in the main window of the
 test build (whose table grants them) and observed on the real windows."""
 import json
+import re
 import time
 import unittest
 
@@ -56,6 +57,41 @@ class WebviewCommands(E2ETestCase):
         # Both new windows are on the screen, under their titles; the plain one has no web view.
         app.window(title="Tools")
         app.window(title="Viewer")
+
+    def test_hostile_values_are_bounded_before_the_toolkit(self):
+        zoom_text = {"err": "the zoom must be a number above 0"}
+        outside = {"err": "the data directory must be a folder inside the application's data folder"}
+        zoom = "plugin:webview|set_webview_zoom"
+        create = "plugin:webview|create_webview_window"
+        long_title = "T" * (20 << 20)  # beyond the X server's largest request
+        rows = [
+            (zoom, {"value": 0}, zoom_text),
+            (zoom, {"value": -2}, zoom_text),
+            (zoom, {"value": 1e308}, {"ok": None}),  # clamped
+            (zoom, {"value": 1.5}, {"ok": None}),
+            ("plugin:webview|set_webview_size", {"value": {"Physical": {"width": 1e9, "height": 1e9}}}, {"ok": None}),
+            ("plugin:webview|webview_size", None,
+             lambda o: "ok" in o and o["ok"]["width"] <= 16384 and o["ok"]["height"] <= 16384),
+            ("plugin:window|set_title", {"value": long_title}, {"ok": None}),
+            ("plugin:window|title", None, lambda o: "ok" in o and 0 < len(o["ok"].encode()) <= 4096),
+            # A maximum below the minimum, at creation and later: the window opens and stays.
+            (create, {"options": {"label": "limits", "title": "Limits", "url": "plain.html", "minWidth": 800, "maxWidth": 400,
+                                  "minHeight": 600, "maxHeight": 300}}, {"ok": None}),
+            ("plugin:window|set_max_size", {"label": "limits", "value": {"Logical": {"width": 100, "height": 100}}},
+             {"ok": None}),
+            (create, {"options": {"label": "escape", "url": "plain.html", "dataDirectory": "../../.ssh"}}, outside),
+            (create, {"options": {"label": "rooted", "url": "plain.html", "dataDirectory": "/tmp"}}, outside),
+            (create, {"options": {"label": "profile", "url": "plain.html", "dataDirectory": "profile-a"}}, {"ok": None}),
+            ("plugin:window|get_all_windows", None,
+             lambda o: "ok" in o and sorted(o["ok"]) == ["limits", "main", "profile"]),
+        ]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
+        hints = app.window(title="Limits").normal_hints()
+        self.assertIsNone(app.proc.poll())
+        sizes = {k: tuple(int(v) for v in re.search(k + r" size: (\d+) by (\d+)", hints).groups())
+                 for k in ("minimum", "maximum")}
+        self.assertGreaterEqual(sizes["maximum"][0], sizes["minimum"][0], hints)
+        self.assertGreaterEqual(sizes["maximum"][1], sizes["minimum"][1], hints)
 
     def test_created_windows_are_announced_and_a_closed_web_view_leaves_its_window(self):
         self.serve_root("webview_create.html")

@@ -28,13 +28,26 @@ TEST(Bounds, ZoomAboveZeroWithinABrowsersRange) {
 }
 
 TEST(Bounds, ShownTextsAreCutAtACharacterBoundary) {
-  EXPECT_EQ(bounds::shown_text("Quorvane"), "Quorvane");
-  EXPECT_EQ(bounds::shown_text(std::string(64 << 20, 'a')).size(), bounds::kMaxShownText);
-  // "é" is two bytes: one that would straddle the bound is left out whole.
-  std::string text(bounds::kMaxShownText - 1, 'a');
-  text += "\xC3\xA9tail";
-  const std::string cut = bounds::shown_text(text);
-  EXPECT_EQ(cut, std::string(bounds::kMaxShownText - 1, 'a'));
+  const std::size_t max = bounds::kMaxShownText;
+  const std::string a(max, 'a');
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"Quorvane", "Quorvane"},
+      {a, a},
+      {a + "b", a},
+      {std::string(64 << 20, 'a'), a},
+      // A character that would straddle the bound is left out whole: two, three and four bytes.
+      {std::string(max - 1, 'a') + "\xC3\xA9tail", std::string(max - 1, 'a')},
+      {std::string(max - 2, 'a') + "\xE2\x82\xACtail", std::string(max - 2, 'a')},
+      {std::string(max - 3, 'a') + "\xF0\x9F\x98\x80tail", std::string(max - 3, 'a')},
+      // One that ends exactly at the bound is kept.
+      {std::string(max - 2, 'a') + "\xC3\xA9tail", std::string(max - 2, 'a') + "\xC3\xA9"},
+      // A lead byte at the bound itself: cut there.
+      {a + "\xC3\xA9", a},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bounds::shown_text(c.text), c.shown) << c.text.size();
 }
 
 TEST(Bounds, SizeLimitsPutInOrder) {

@@ -142,15 +142,19 @@ TEST(Lifecycle, ResourcesAndMenuChannelsGoWithTheirDocument) {
   ASSERT_TRUE(table.lock()->add(item));
   app.menu_channels().set("item", channel("main"), item, "main", 1);
   app.menu_channels().set("elsewhere", channel("other"), item, "other", 0);
-  ASSERT_EQ(app.menu_channels().size(), 2u);
+  // Registered by the document about to commit (a call routed after the commit's count, say).
+  app.menu_channels().set("next", channel("main"), item, "main", 2);
+  ASSERT_EQ(app.menu_channels().size(), 3u);
 
   lifecycle.on_page_committed("main");  // a reload: document 2
   EXPECT_TRUE(table.expired()) << "the old document's table is released";
   EXPECT_EQ(app.windows().webview("main")->resources->size(), 0u);
   EXPECT_EQ(app.menu_channels().get("item"), nullptr);
   EXPECT_NE(app.menu_channels().get("elsewhere"), nullptr) << "another web view's channel stays";
+  EXPECT_NE(app.menu_channels().get("next"), nullptr) << "the current document's channel stays";
   EXPECT_TRUE(evaluated.empty()) << "the new document is told nothing of the old one's channels";
   lifecycle.on_destroyed("other");
+  lifecycle.on_destroyed("main");
   EXPECT_EQ(app.menu_channels().size(), 0u);
   EXPECT_EQ(item.use_count(), 1) << "nothing but the test holds the item";
 }

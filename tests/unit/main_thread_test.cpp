@@ -1,12 +1,15 @@
 // What commands get from the main thread: answers, and the fixed texts when it cannot give one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "fake_runtime.hpp"
 #include "halyx/services/main_thread.hpp"
+#include "halyx/services/task_pool.hpp"
 
 using halyx::kMainThreadUnreachable;
 using halyx::kNoAnswerFromMainThread;
@@ -132,4 +135,30 @@ TEST(MainThread, ScriptsQueuedForAWebViewAreEvaluatedTogetherInOrder) {
   EXPECT_FALSE(main.evaluate_script("b", "late()"));
   EXPECT_FALSE(main.evaluate_script("b", "later()"));
   EXPECT_EQ(loop->pending(), 0u);
+}
+
+// Tasks spawned in order run one at a time, in the order they came, whichever pool thread is free;
+// other tasks go on beside them.
+TEST(TaskPool, InOrderTasksRunOneAtATimeInTheirOrder) {
+  std::vector<int> ran;
+  std::atomic<int> running{0}, most{0}, others{0};
+  {
+    halyx::TaskPool pool;
+    for (int i = 0; i < 500; ++i) {
+      pool.spawn_in_order([&, i] {
+        const int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        ran.push_back(i);  // unguarded: only one such task runs at a time
+        if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --running;
+      });
+      pool.spawn([&] { ++others; });
+    }
+  }  // joined
+  ASSERT_EQ(ran.size(), 500u);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(ran[i], i);
+  EXPECT_EQ(most.load(), 1);
+  EXPECT_EQ(others.load(), 500);
 }

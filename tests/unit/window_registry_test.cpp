@@ -1,6 +1,9 @@
-// The records of windows and their web views: labels, web view windows, closing and moving web views.
+// The records of windows and their web views: labels, web view windows, closing and moving web views;
+// how many windows the factory opens.
 #include <gtest/gtest.h>
 
+#include "fake_runtime.hpp"
+#include "halyx/services/services.hpp"
 #include "halyx/services/window_registry.hpp"
 
 using halyx::WindowRegistry;
@@ -38,4 +41,27 @@ TEST(WindowRegistry, WebViewsMoveOnlyBetweenWindowsThatAreNotWebViewWindows) {
   ASSERT_TRUE(r.add("viewer", "viewer", ""));
   EXPECT_EQ(r.reparent("main", "viewer"), Reparent::WebviewWindow);
   EXPECT_EQ(r.webviews_of("viewer"), std::vector<std::string>{"viewer"});
+}
+
+// Windows a page can open are bounded by the application's setting, counting those already open.
+TEST(WindowFactory, OpensAtMostTheSettingsWindowsAtOnce) {
+  halyx::Context context;
+  context.config.limits.windows = 2;
+  halyx::Services app{context};
+  halyx::testing::FakeRuntime runtime;
+  app.main().attach(&runtime, std::make_shared<halyx::testing::FakeProxy>());
+  const auto record = [](std::string label) {
+    halyx::config::WindowConfig c;
+    c.label = std::move(label);
+    return c;
+  };
+  ASSERT_TRUE(app.window_factory().create(record("main")));
+  ASSERT_TRUE(app.window_factory().create_window_only(record("tools")));
+  const std::string refused = "the application opens at most 2 windows at once";
+  auto third = app.window_factory().create(record("third"));
+  ASSERT_FALSE(third);
+  EXPECT_EQ(third.error(), refused);
+  EXPECT_EQ(app.window_factory().create_window_only(record("fourth")).error(), refused);
+  app.windows().remove("tools");
+  EXPECT_TRUE(app.window_factory().create_window_only(record("fourth")));
 }

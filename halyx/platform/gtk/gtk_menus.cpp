@@ -450,7 +450,8 @@ void GtkRuntime::show_about(const std::string& window_label, const std::optional
   const auto set = [](const std::optional<std::string>& v, auto setter, GtkAboutDialog* target) {
     if (v) setter(target, v->c_str());
   };
-  set(info.name ? info.name : options_.application_name, gtk_about_dialog_set_program_name, d);
+  // The name titles the panel's window, which the display server takes in one request.
+  set(bounds::shown_text(info.name ? *info.name : options_.application_name), gtk_about_dialog_set_program_name, d);
   set(info.version ? info.version : info.short_version, gtk_about_dialog_set_version, d);
   set(info.comments, gtk_about_dialog_set_comments, d);
   set(info.copyright, gtk_about_dialog_set_copyright, d);

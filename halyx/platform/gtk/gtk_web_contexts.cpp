@@ -35,8 +35,9 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
 }
 
 Result<std::string> GtkRuntime::data_dir_of(const config::WindowConfig& c) const {
-  // A page names its web view's data folder: it stays inside the application's own.
-  if (c.data_directory) return bounds::data_directory(app_data_folder(), *c.data_directory);
+  // A page names its web view's data folder: it stays inside the application's own, in a folder of
+  // its own there, apart from the default store's files and the identified stores.
+  if (c.data_directory) return bounds::data_directory(app_data_folder() + "/data-directories", *c.data_directory);
   // A separate persistent store per identifier, beside the application's default store.
   if (c.data_store_identifier) return data_store_path(*c.data_store_identifier);
   return {};

@@ -66,16 +66,26 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
   p.width = std::min(p.width, side);
   p.height = std::min(p.height, max_window_side(scale, bar));
 
-  GdkGeometry hints{};
-  int hint_mask = 0;
+  std::optional<bounds::Side> min, max;
   if (p.min_width || p.min_height) {
-    hints.min_width = std::min(p.min_width.value_or(0), side);
-    hints.min_height = std::min(p.min_height.value_or(0) + bar, side);
-    hint_mask |= GDK_HINT_MIN_SIZE;
+    min = {std::min(p.min_width.value_or(0), side), std::min(p.min_height.value_or(0) + bar, side)};
   }
   if (p.max_width || p.max_height) {
-    hints.max_width = p.max_width.value_or(G_MAXSHORT);
-    hints.max_height = std::min(p.max_height.value_or(G_MAXSHORT) + bar, static_cast<int>(G_MAXSHORT));
+    max = {std::min(p.max_width.value_or(G_MAXSHORT), static_cast<int>(G_MAXSHORT)),
+           std::min(p.max_height.value_or(G_MAXSHORT) + bar, static_cast<int>(G_MAXSHORT))};
+  }
+  // The window manager is never handed a maximum below the minimum.
+  bounds::order_size_limits(min, max);
+  GdkGeometry hints{};
+  int hint_mask = 0;
+  if (min) {
+    hints.min_width = min->first;
+    hints.min_height = min->second;
+    hint_mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (max) {
+    hints.max_width = max->first;
+    hints.max_height = max->second;
     hint_mask |= GDK_HINT_MAX_SIZE;
   }
   if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));

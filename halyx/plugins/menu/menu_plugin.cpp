@@ -103,8 +103,14 @@ Result<MenuPtr> make_predefined(const Call& call, const menu::PredefinedItem& na
   return item;
 }
 
-// The channel hears the object's identifier while the object lives and its document stays.
+// The channel hears the object's identifier while the object lives and its document stays. A call of
+// a document already replaced registers nothing: nothing could receive on it.
 void register_channel(const Call& call, const MenuPtr& object, ChannelArg channel) {
+  const auto webview = call.app.windows().webview(call.webview_label);
+  if (!webview || webview->document != call.document) {
+    channel->abandon();
+    return;
+  }
   call.app.menu_channels().set(object->id(), std::move(channel), object, call.webview_label, call.document);
 }
 
