@@ -110,6 +110,7 @@ class App:
         environment["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
         # GTK and WebKit keep process-lifetime allocations: leaks are checked by the unit tests.
         environment["ASAN_OPTIONS"] = "detect_leaks=0:" + environment.get("ASAN_OPTIONS", "")
+        environment["UBSAN_OPTIONS"] = "print_stacktrace=1:" + environment.get("UBSAN_OPTIONS", "")
         if env:
             environment.update(env)
         self.stderr_path = os.path.join(self.tmp, "stderr.txt")
@@ -206,6 +207,16 @@ class E2ETestCase(unittest.TestCase):
     def launch(self, **kw):
         app = App(self.display, **kw)
         self.apps.append(app)
+        return app
+
+    def launch_and_click(self, page, timeout=30, **kw):
+        """Starts the app on a page that reports "click-now" once it waits for a user gesture, then
+        gives it one: a real click into the main window. Returns the app."""
+        self.serve_root(page)
+        app = self.launch(**kw)
+        window = app.window(title="Quorvane")
+        self.report("click-now", timeout=timeout)
+        window.click(200, 200)
         return app
 
     def run_rows(self, rows, transport="scheme", settle_seconds=3.0, **launch):

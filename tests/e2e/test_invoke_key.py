@@ -87,11 +87,7 @@ class EngineRequests(E2ETestCase):
         self.assertEqual(titles, ["Quorvane"])
 
     def test_what_the_engine_would_ask_for_the_page_is_refused(self):
-        self.serve_root("engine_requests.html")
-        app = self.launch()
-        window = app.window(title="Quorvane")
-        self.report("click-now", timeout=40)
-        window.click(200, 200)
+        app = self.launch_and_click("engine_requests.html", timeout=40)
         r = self.report("engine-requests")["results"]
         self.assertFalse(r.get("fullscreenEnabled"))  # false, or no full-screen API at all
         self.assertIn("err", r["fullscreen"])

@@ -35,11 +35,7 @@ def web_processes(pid):
 
 class PageBehaviours(E2ETestCase):
     def test_no_new_windows_dialogs_or_downloads_and_the_page_stays(self):
-        self.serve_root("behaviours.html")
-        app = self.launch()
-        window = app.window(title="Quorvane")
-        self.report("click-now", timeout=30)
-        window.click(200, 200)
+        app = self.launch_and_click("behaviours.html", timeout=30)
         r = self.report("behaviours")["results"]
         self.assertIn("open", r)
         self.assertIsNone(r["open"])  # window.open answers null

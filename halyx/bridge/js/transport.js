@@ -11,8 +11,10 @@
 //
 // This half encodes each call completely (payload, headers, and over messages every member as JSON
 // text), so what crosses is strings and bytes only: a call is a message event whose origin field is
-// the address, whose event id holds the other fields a line each, and whose data is the body. What it captures at document start keeps the
-// page's later replacements from breaking its calls; it guards no secret.
+// the address, whose event id holds the other fields a line each, and whose data is the body.
+// What it captures at document start keeps the built-ins a call's path relies on from the page's
+// later replacements (a page that replaces others, such as Array.prototype.splice or Object.assign,
+// may break its own calls); it guards no secret.
 (function () {
   'use strict';
   const apply = Reflect.apply;
