@@ -1,5 +1,6 @@
 // A page that makes the app hold things and never lets go of them, reloading between rounds:
-// everything it made must go with each document. Parameters from /__rows: { rounds, clicks }.
+// everything it made must go with each document. Parameters from /__rows: { rounds, clicks, only },
+// `only` naming one pattern ("menus", "resources" or "images") to measure it alone.
 //   round { round, held }   at each document's start, what the app holds for pages (test build)
 //   clicks { held }         after menus built and closed at every click in one document
 //   done { held, answer }   the last document: what is held, and that the page still answers
@@ -30,8 +31,9 @@
 
   if (round < params.rounds) {
     const work = [];
+    const runs = (pattern) => !params.only || params.only === pattern;
     // Context menus built at every simulated right-click, never closed, each item with a channel.
-    for (let i = 0; i < 30; i++) {
+    for (let i = 0; runs('menus') && i < 30; i++) {
       const items = [];
       for (let k = 0; k < 6; k++) items.push({ text: 'Item ' + k, handler: handler() });
       items.push({ text: 'More', items: [{ text: 'Deeper', handler: handler() }] });
@@ -39,10 +41,12 @@
       work.push(made.then(([rid]) => menu('items', { rid: rid, kind: 'Menu' })));
     }
     // Resources asked for and never closed: small images, the default icon, and larger images.
-    for (let i = 0; i < 50; i++) work.push(I.invoke('plugin:image|new', { rgba: Array(64).fill(i), width: 4, height: 4 }));
-    for (let i = 0; i < 20; i++) work.push(I.invoke('plugin:app|default_window_icon'));
+    for (let i = 0; runs('resources') && i < 50; i++) {
+      work.push(I.invoke('plugin:image|new', { rgba: Array(64).fill(i), width: 4, height: 4 }));
+    }
+    for (let i = 0; runs('resources') && i < 20; i++) work.push(I.invoke('plugin:app|default_window_icon'));
     const big = Array(256 * 256 * 4).fill(7);
-    for (let i = 0; i < 8; i++) work.push(I.invoke('plugin:image|new', { rgba: big, width: 256, height: 256 }));
+    for (let i = 0; runs('images') && i < 8; i++) work.push(I.invoke('plugin:image|new', { rgba: big, width: 256, height: 256 }));
     await Promise.all(work.map((p) => settle(p, 30000)));
     sessionStorage.setItem('round', String(round + 1));
     location.reload();
