@@ -8,11 +8,15 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(message);
 }
 
+std::optional<WebviewInfo> caller_webview(const Call& call) {
+  auto info = call.app.windows().webview(call.webview_label);
+  if (!info || info->document != call.document) return std::nullopt;
+  return info;
+}
+
 std::shared_ptr<ResourceTable> webview_resources(const Call& call) {
   // A call of a document that has since been replaced sees an empty table that ends with the call.
-  if (auto info = call.app.windows().webview(call.webview_label); info && info->document == call.document) {
-    return info->resources;
-  }
+  if (auto info = caller_webview(call)) return info->resources;
   return std::make_shared<ResourceTable>();
 }
 

@@ -74,6 +74,8 @@ Result<ChannelArg> channel_arg(const Call& call, const boost::json::value& v);
 
 // The calling document's resource table (an empty one when the web view or the document is gone).
 std::shared_ptr<ResourceTable> webview_resources(const Call& call);
+// The calling web view's record while the document that made the call is still its document.
+std::optional<WebviewInfo> caller_webview(const Call& call);
 
 // "invalid args `<key>` for command `<command>`: <message>"
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message);

@@ -106,8 +106,7 @@ Result<MenuPtr> make_predefined(const Call& call, const menu::PredefinedItem& na
 // The channel hears the object's identifier while the object lives and its document stays. A call of
 // a document already replaced registers nothing: nothing could receive on it.
 void register_channel(const Call& call, const MenuPtr& object, ChannelArg channel) {
-  const auto webview = call.app.windows().webview(call.webview_label);
-  if (!webview || webview->document != call.document) {
+  if (!caller_webview(call)) {
     channel->abandon();
     return;
   }
