@@ -34,6 +34,7 @@ struct PrintJob;
 struct FileChoice;
 struct MenuItemAction;
 struct WindowListAction;
+struct StoreRemoval;
 
 // Pixels for GDK (nothing for an image without them).
 GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& image);
@@ -216,6 +217,9 @@ class GtkRuntime final : public Runtime {
   // Where the persistent store of a data store identifier lives.
   std::string data_store_folder() const;
   std::string data_store_path(const std::array<std::uint8_t, 16>& id) const;
+  bool data_store_in_use(const std::string& path) const;
+  void clear_next_session(std::unique_ptr<StoreRemoval> removal);
+  void finish_store_removal(std::unique_ptr<StoreRemoval> removal);
   void prepare_context(WebKitWebContext* ctx);
 
   // ---- gtk_webviews.cpp ----

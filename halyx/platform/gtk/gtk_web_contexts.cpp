@@ -126,24 +126,73 @@ std::vector<std::array<std::uint8_t, 16>> GtkRuntime::data_store_identifiers() {
   return out;
 }
 
+// A store's removal in flight: its engine sessions are emptied one after the other, then its folder goes.
+struct StoreRemoval {
+  GtkRuntime* runtime;
+  std::string path;
+  std::vector<GObjectPtr<WebKitWebsiteDataManager>> sessions;
+  std::function<void(Status)> done;
+};
+
+bool GtkRuntime::data_store_in_use(const std::string& path) const {
+  const std::string prefix = "persistent:" + path + "|";
+  return std::any_of(webviews_.begin(), webviews_.end(),
+                     [&](const auto& kv) { return kv.second->context_key.rfind(prefix, 0) == 0; });
+}
+
 void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) {
   assert(is_main_thread());
   const std::string path = data_store_path(id);
   std::error_code ec;
   // A store in use by a live web view, or one that does not exist, cannot be removed.
-  const std::string prefix = "persistent:" + path + "|";
-  const bool in_use = std::any_of(webviews_.begin(), webviews_.end(),
-                                  [&](const auto& kv) { return kv.second->context_key.rfind(prefix, 0) == 0; });
-  if (in_use || !std::filesystem::is_directory(path, ec)) {
+  if (data_store_in_use(path) || !std::filesystem::is_directory(path, ec)) {
     done(fail("runtime error: failed to remove data store"));
     return;
   }
-  // Used earlier in the run but by no web view now: let go of its contexts first.
+  // Used earlier in the run but by no web view now, the store may still have a session in the engine's
+  // network process, which writes to the folder on its own time (site storage is set up lazily there,
+  // and its files outlive a web view that closed a moment ago). Each such session is emptied through
+  // the engine first, and answers once its writes are done; only then do its contexts go and the
+  // folder with them, or the folder could come back after it was removed.
+  auto removal = std::make_unique<StoreRemoval>(StoreRemoval{this, path, {}, std::move(done)});
+  const std::string prefix = "persistent:" + path + "|";
+  for (const auto& [key, ctx] : contexts_) {
+    if (key.rfind(prefix, 0) == 0) {
+      removal->sessions.push_back(GObjectPtr<WebKitWebsiteDataManager>::ref(
+          webkit_web_context_get_website_data_manager(ctx.get())));
+    }
+  }
+  clear_next_session(std::move(removal));
+}
+
+void GtkRuntime::clear_next_session(std::unique_ptr<StoreRemoval> removal) {
+  if (removal->sessions.empty()) return finish_store_removal(std::move(removal));
+  WebKitWebsiteDataManager* session = removal->sessions.back().get();
+  webkit_website_data_manager_clear(
+      session, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<StoreRemoval> r(static_cast<StoreRemoval*>(data));
+        GError* raw = nullptr;
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &raw);
+        GErrorPtr error(raw);
+        // A session that could not be emptied still goes with its contexts; the folder decides.
+        r->sessions.pop_back();
+        GtkRuntime* rt = r->runtime;
+        rt->clear_next_session(std::move(r));
+      },
+      removal.release());
+}
+
+void GtkRuntime::finish_store_removal(std::unique_ptr<StoreRemoval> removal) {
+  // A web view may have opened the store while its sessions were being emptied.
+  if (data_store_in_use(removal->path)) return removal->done(fail("runtime error: failed to remove data store"));
+  const std::string prefix = "persistent:" + removal->path + "|";
   std::erase_if(contexts_, [&](const auto& kv) { return kv.first.rfind(prefix, 0) == 0; });
   // The store is its folder (WebKit keeps all of a persistent store's data under its base folders);
   // it is not in use, so removing the folder removes the store.
-  std::filesystem::remove_all(path, ec);
-  done(ec ? fail("runtime error: failed to remove data store") : Status{});
+  std::error_code ec;
+  std::filesystem::remove_all(removal->path, ec);
+  removal->done(ec ? fail("runtime error: failed to remove data store") : Status{});
 }
 
 }  // namespace halyx::platform::gtk
