@@ -99,6 +99,44 @@ class DefaultMenuBar(E2ETestCase):
             heard.append(self.server.reports.get_nowait().get("event"))
         self.assertNotIn("close-requested", heard)
 
+    def test_shortcuts_act_in_every_window_state(self):
+        """The bar is hidden in full screen, and GTK acts on a shortcut only while its item is on screen:
+        each shortcut must act in every state all the same."""
+        app, window, bar = self.start()
+        state = lambda: self.display.x(["xprop", "-id", window.id, "_NET_WM_STATE"])
+        def key(combo):
+            window.activate()
+            self.display.x(["xdotool", "key", combo], check=True)
+        def reaches(flag, present=True):
+            wait_until(lambda: (flag in state()) == present, 10, what=f"{flag} {'set' if present else 'cleared'}")
+        def maximised(on):
+            self.display.x(["wmctrl", "-i", "-r", window.id, "-b",
+                            ("add" if on else "remove") + ",maximized_vert,maximized_horz"], check=True)
+            reaches("_NET_WM_STATE_MAXIMIZED_VERT", on)
+        def full_screen(on):
+            key("F11")
+            reaches("_NET_WM_STATE_FULLSCREEN", on)
+        def minimised_and_restored(on):
+            if on:
+                key("ctrl+m")
+                reaches("_NET_WM_STATE_HIDDEN")
+                window.activate()
+                reaches("_NET_WM_STATE_HIDDEN", False)
+        rows = [("normal", lambda on: None), ("maximised", maximised), ("full screen", full_screen),
+                ("minimised and restored", minimised_and_restored)]
+        for name, enter in rows:
+            with self.subTest(state=name):
+                enter(True)
+                key("ctrl+w")  # Close Window asks the page, which keeps the window
+                self.report("close-requested")
+                in_full_screen = "_NET_WM_STATE_FULLSCREEN" in state()
+                full_screen(not in_full_screen)  # F11 enters full screen, or leaves it
+                full_screen(in_full_screen)  # and the same key goes back
+                enter(False)
+        full_screen(True)
+        key("ctrl+q")
+        self.assertEqual(app.wait(15), 0)
+
 
 class PageMenus(E2ETestCase):
     maxDiff = None
@@ -190,6 +228,36 @@ class PageMenus(E2ETestCase):
         self.assertEqual(w["second"]["ok"][1], w["own"])
         self.assertEqual(w["nowhere"], {"ok": None})
         self.assertEqual([i["text"] for i in w["bar"]["ok"]], ["Own"])
+
+    def test_a_popup_made_by_a_command_leaves_the_window_closable(self):
+        """A context menu that no click made, left open or dismissed with Escape, then the window's close
+        from the page or from the window manager: the menu closes first, and the window with it."""
+        for close_by in ("command", "window manager"):
+            for dismissed in (False, True):
+                with self.subTest(close_by=close_by, dismissed=dismissed):
+                    with self.server._lock:
+                        self.server.rows = []
+                    self.serve_root("popup_close.html")
+                    app = self.launch(binary=CONFIG["bridge_app"])
+                    window = app.window(title="Quorvane")
+                    popped = self.report("popped")
+                    self.assertEqual(popped["answer"], {"ok": None})
+                    self.assertEqual([i["text"] for i in popped["shown"]["ok"]], ["One", "Two"])
+                    if dismissed:
+                        self.display.x(["xdotool", "key", "Escape"], check=True)
+                        def gone():
+                            with self.server._lock:
+                                self.server.rows = ["shown?"]
+                            return self.report("shown", 5)["shown"] == {"ok": None}
+                        wait_until(gone, 10, what="the popup to close")
+                    if close_by == "command":  # the page may be gone before the answer reaches it
+                        with self.server._lock:
+                            self.server.rows = ["close"]
+                    else:
+                        window.close()
+                    self.assertEqual(app.wait(15), 0)
+                    self.assertNotIn("no trigger event", app.stderr())
+                    self.assertNotIn("_gtk_widget_captured_event", app.stderr())
 
 
 if __name__ == "__main__":

@@ -3,8 +3,11 @@ import unittest
 
 from harness import E2ETestCase
 
-PAYLOAD_ERROR = ("invalid args `items` for command `append`: data did not match any accepted menu item form: an item "
-                 "reference, a predefined item, a check item, an icon item, a submenu, or a plain item")
+ITEM_FORMS = ("data did not match any accepted menu item form: an item reference, a predefined item, a check item, "
+              "an icon item, a submenu, or a plain item")
+PAYLOAD_ERROR = "invalid args `items` for command `append`: " + ITEM_FORMS
+NEW_OPTIONS = "invalid args `options` for command `new`: "
+PREDEFINED_FORMS = "data did not match any predefined menu item: a predefined item name, or {\"About\": record or null}"
 
 
 class MenuCommands(E2ETestCase):
@@ -36,6 +39,27 @@ class MenuCommands(E2ETestCase):
         self.assertEqual(r["badPayload"], {"err": PAYLOAD_ERROR})
         self.assertEqual(r["partWay"], {"err": "The resource id 4242 is invalid."})
         self.assertEqual(r["afterPartWay"], ["C", "D", "A", "old", "kept"])
+        self.assertEqual([e["err"] for e in r["newOptionErrors"]], [
+            NEW_OPTIONS + ITEM_FORMS,
+            NEW_OPTIONS + PREDEFINED_FORMS,  # an unknown name
+            NEW_OPTIONS + PREDEFINED_FORMS,  # a bare "About"
+            NEW_OPTIONS + "invalid type: integer `5`, expected a string",  # an About record's name
+            NEW_OPTIONS + "invalid type: string \"yes\", expected a boolean",
+            "expected RGBA image data, found a file path",  # no native icon of that name: an image path
+        ])
+        self.assertEqual([e.get("err") for e in r["iconErrors"]], [
+            "The length of the `rgba` argument (5) isn't divisible by 4, making it impossible to interpret as 32bpp "
+            "RGBA pixels.",
+            "The specified dimensions (1x0) must be greater than zero.",
+            "The length of the `rgba` argument (3) isn't divisible by 4, making it impossible to interpret as 32bpp "
+            "RGBA pixels.",
+            "The specified dimensions (2x1) don't match the number of pixels supplied by the `rgba` argument (1). For "
+            "those dimensions, the expected pixel count is 2.",
+            "The specified dimensions (0x1) must be greater than zero.",
+            "The specified dimensions (1x2) don't match the number of pixels supplied by the `rgba` argument (1). For "
+            "those dimensions, the expected pixel count is 2.",
+            None,  # a sound image is taken
+        ])
         self.assertEqual(r["defaultTitles"], ["Quorvane", "File", "Edit", "View", "Window", "Help"])
 
 

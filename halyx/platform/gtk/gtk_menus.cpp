@@ -173,6 +173,7 @@ GtkWidget* GtkRuntime::build_menu_item(const MenuSnapshot& s, const std::string&
   if (auto shortcut = shortcut_of(s)) {
     if (shortcuts) {
       gtk_widget_add_accelerator(item, "activate", shortcuts, shortcut->first, shortcut->second, GTK_ACCEL_VISIBLE);
+      connect<&GtkRuntime::on_can_activate_accel>(item, "can-activate-accel", this);
     } else if (label && GTK_IS_ACCEL_LABEL(label)) {
       gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), shortcut->first, shortcut->second);  // shown only
     }
@@ -181,6 +182,18 @@ GtkWidget* GtkRuntime::build_menu_item(const MenuSnapshot& s, const std::string&
       MenuItemAction{this, window_label, s.id, s.serial, s.kind, s.predefined, s.about});
   connect_owned<&GtkRuntime::on_menu_item_activate>(GTK_MENU_ITEM(item), "activate", std::move(action), G_CONNECT_AFTER);
   return item;
+}
+
+gboolean GtkRuntime::on_can_activate_accel(GtkWidget* item, guint, GtkRuntime*) {
+  // GTK lets a menu item's shortcut act only while its menu bar is on screen, and the bar is hidden in
+  // full screen (and may be hidden by the page): the shortcut acts whenever the item and the submenus
+  // holding it can be chosen, whatever the bar shows.
+  for (GtkWidget* w = item; w;) {
+    if (!gtk_widget_get_sensitive(w)) return FALSE;
+    GtkWidget* parent = gtk_widget_get_parent(w);
+    w = parent && GTK_IS_MENU(parent) ? gtk_menu_get_attach_widget(GTK_MENU(parent)) : nullptr;
+  }
+  return TRUE;
 }
 
 void GtkRuntime::on_menu_item_activate(GtkMenuItem* item, MenuItemAction* action) {
@@ -337,36 +350,78 @@ void GtkRuntime::on_window_list_choice(GtkMenuItem*, WindowListAction* action) {
   if (WindowHost* host = action->runtime->window_host(action->window)) gtk_window_present(GTK_WINDOW(host->window.get()));
 }
 
+namespace {
+struct GdkEventFree {
+  void operator()(GdkEvent* e) const { gdk_event_free(e); }
+};
+using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+
+// What a popup is shown for: the event being handled when it carries a pointer or keyboard (a click
+// the page answered within its handler), else a button press of the seat's pointer made for it. GTK
+// takes the seat's grab for the menu from it; without one the menu opens without a proper grab, and
+// the grab GTK keeps inside the application is left behind when it is dismissed.
+GdkEventPtr popup_trigger(GdkWindow* window, GdkDevice* pointer, int x, int y) {
+  GdkEventPtr current(gtk_get_current_event());
+  if (current && gdk_event_get_device(current.get())) return current;
+  GdkEventPtr press(gdk_event_new(GDK_BUTTON_PRESS));
+  press->button.window = GDK_WINDOW(g_object_ref(window));
+  press->button.send_event = TRUE;
+  press->button.time = gtk_get_current_event_time();
+  press->button.x = x;
+  press->button.y = y;
+  press->button.button = GDK_BUTTON_SECONDARY;
+  gdk_event_set_device(press.get(), pointer);
+  return press;
+}
+}  // namespace
+
+void GtkRuntime::dismiss_menus(GtkWidget* window) {
+  // A menu of the window's group that holds the grab (a popup, or a menu of the bar) is closed; a
+  // dialog's grab stays.
+  GtkWindowGroup* group = gtk_window_get_group(GTK_WINDOW(window));
+  for (int i = 0; i < 64; ++i) {  // menus inside menus each hold a grab: the innermost goes first
+    GtkWidget* grab = gtk_window_group_get_current_grab(group);
+    if (!grab || !GTK_IS_MENU_SHELL(grab)) break;
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(grab));
+    if (gtk_window_group_get_current_grab(group) == grab) gtk_grab_remove(grab);
+  }
+  if (popup_ && gtk_widget_get_visible(popup_.get())) gtk_menu_popdown(GTK_MENU(popup_.get()));
+}
+
 bool GtkRuntime::popup_menu(const std::string& label, MenuSnapshot snapshot, std::optional<PositionValue> at) {
   WindowHost* host = window_host(label);
   if (!host) return false;
-  if (popup_) gtk_widget_destroy(popup_.get());
+  // The popup it replaces goes first, with its grab.
+  if (popup_) {
+    gtk_menu_popdown(GTK_MENU(popup_.get()));
+    gtk_widget_destroy(popup_.get());
+    popup_.reset();
+  }
+  GtkWidget* content = host->content.get();
+  GdkWindow* gdk = gtk_widget_get_window(content);
+  GdkSeat* seat = gdk ? gdk_display_get_default_seat(gdk_window_get_display(gdk)) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!gdk || !pointer) return true;  // not on the screen, or no pointer: nothing to show it in or with
   GtkWidget* menu = gtk_menu_new();
   popup_ = GObjectPtr<GtkWidget>::ref(menu);
   for (const auto& child : snapshot.children) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), build_menu_item(child, label, nullptr));
   }
   gtk_widget_show_all(menu);
-  GtkWidget* content = host->content.get();
   gtk_menu_attach_to_widget(GTK_MENU(menu), content, nullptr);
-  GdkWindow* gdk = gtk_widget_get_window(content);
-  if (!gdk) return true;  // not on the screen: nothing to show it in
   // The content area's place in the window's surface (the menu bar sits above it).
   GtkAllocation area{};
   gtk_widget_get_allocation(content, &area);
-  GdkRectangle rect{area.x, area.y, 1, 1};
+  int px = 0, py = 0;
+  gdk_window_get_device_position(gdk, pointer, &px, &py, nullptr);
+  GdkRectangle rect{px, py, 1, 1};
   if (at) {
     const int scale = gtk_widget_get_scale_factor(content);
-    rect.x += logical_bounded(at->x, at->physical, scale);
-    rect.y += logical_bounded(at->y, at->physical, scale);
-  } else {
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk));
-    int x = 0, y = 0;
-    if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_window_get_device_position(gdk, pointer, &x, &y, nullptr);
-    rect.x = x;
-    rect.y = y;
+    rect.x = area.x + logical_bounded(at->x, at->physical, scale);
+    rect.y = area.y + logical_bounded(at->y, at->physical, scale);
   }
-  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  GdkEventPtr trigger = popup_trigger(gdk, pointer, px, py);
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger.get());
   return true;
 }
 

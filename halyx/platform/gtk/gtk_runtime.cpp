@@ -75,12 +75,28 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
   rt->wayland_ = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
   rt->watch_appearance();
+  gdk_event_handler_set(&GtkRuntime::on_gdk_event, rt.get(), nullptr);
   return rt;
+}
+
+void GtkRuntime::on_gdk_event(GdkEvent* event, gpointer data) {
+  // GTK drops a window manager's close request for a window while a menu holds the grab in its
+  // group (a menu left open, or one a page popped up): the menus close first, then it proceeds.
+  if (event->type == GDK_DELETE) {
+    gpointer widget = nullptr;
+    if (event->any.window) gdk_window_get_user_data(event->any.window, &widget);
+    if (widget && GTK_IS_WINDOW(widget)) static_cast<GtkRuntime*>(data)->dismiss_menus(GTK_WIDGET(widget));
+  }
+  gtk_main_do_event(event);
 }
 
 GtkRuntime::GtkRuntime(const RuntimeOptions& options) : options_(options), proxy_(std::make_shared<GtkProxy>()) {}
 
-GtkRuntime::~GtkRuntime() { proxy_->close(); }
+GtkRuntime::~GtkRuntime() {
+  // GTK's own handling again, with nothing of ours.
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+  proxy_->close();
+}
 
 std::shared_ptr<Proxy> GtkRuntime::proxy() { return proxy_; }
 

@@ -312,6 +312,11 @@ class GtkRuntime final : public Runtime {
   // A native item for the snapshot; its shortcut goes into `shortcuts` (shown only, without one).
   GtkWidget* build_menu_item(const menu::MenuSnapshot& item, const std::string& window_label, GtkAccelGroup* shortcuts);
   static void on_menu_item_activate(GtkMenuItem* item, MenuItemAction* action);
+  static gboolean on_can_activate_accel(GtkWidget* item, guint signal_id, GtkRuntime* rt);
+  // Closes the menus open in the window's group (their grabs with them), so that a close request
+  // reaches the window.
+  void dismiss_menus(GtkWidget* window);
+  static void on_gdk_event(GdkEvent* event, gpointer runtime);
   static void on_window_list_shown(GtkWidget* menu, GtkRuntime* self);
   static void on_window_list_choice(GtkMenuItem* item, WindowListAction* action);
   // Pages hear a key first; what they leave goes to the menu's shortcuts.

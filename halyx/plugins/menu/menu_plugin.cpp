@@ -72,9 +72,17 @@ Status check_accelerator(const std::optional<std::string>& accelerator) {
   return {};
 }
 
+// A menu icon's image passes the checks a window icon's does.
+Result<config::Image> icon_image(const Call& call, const ImageValue& value) {
+  auto image = to_image(value, *webview_resources(call));
+  if (!image) return fail(std::move(image.error()));
+  if (auto valid = validate_icon(*image); !valid) return fail(std::move(valid.error()));
+  return image;
+}
+
 Result<menu::ShownIcon> shown_icon(const Call& call, const menu::MenuIcon& icon) {
   if (const auto* native = std::get_if<menu::NativeIcon>(&icon)) return menu::ShownIcon{*native};
-  auto image = to_image(std::get<ImageValue>(icon), *webview_resources(call));
+  auto image = icon_image(call, std::get<ImageValue>(icon));
   if (!image) return fail(std::move(image.error()));
   return menu::ShownIcon{std::move(*image)};
 }
@@ -83,7 +91,7 @@ Result<menu::AboutInfo> about_info(const Call& call, const menu::AboutRecord& r)
   menu::AboutInfo about{r.name, r.version, r.short_version, r.comments, r.copyright, r.license, r.website,
                         r.website_label, r.credits, r.authors, std::nullopt};
   if (r.icon) {
-    auto image = to_image(*r.icon, *webview_resources(call));
+    auto image = icon_image(call, *r.icon);
     if (!image) return fail(std::move(image.error()));
     about.icon = std::move(*image);
   }
@@ -193,78 +201,74 @@ Result<MenuPtr> item_of(const Call& call, std::uint32_t rid, ItemKind kind, std:
   return lookup(call, rid, kind);
 }
 
-// `new`: the options a kind reads.
-Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& options) {
+// The options of `new` as read for a kind: only the keys the kind reads.
+struct NewFields {
+  std::optional<std::string> id;
+  std::optional<std::string> text;
+  bool enabled = true;
+  bool checked = false;
+  std::optional<std::string> accelerator;
+  std::optional<menu::PredefinedItem> predefined;
+  std::optional<menu::MenuIcon> icon;
+  std::vector<menu::ItemPayload> items;
+};
+
+// Reads `options` for `kind`. Its errors are the reader's, which the caller words as argument errors.
+Result<NewFields> read_new_options(ItemKind kind, const bj::value& options) {
   const bj::object empty;
   if (!options.is_null() && !options.is_object()) return fail(json::invalid_type(options, "new options"));
   const bj::object& o = options.is_object() ? options.get_object() : empty;
-  const auto get = [&](std::string_view key) -> const bj::value* {
+  NewFields f;
+  // Absent and null are the same; a present value is read as its key's type.
+  const auto read = [&]<class T>(std::string_view key, auto& into) -> Status {
     const bj::value* v = o.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
+    if (!v || v->is_null()) return {};
+    auto value = json::decode<T>(*v);
+    if (!value) return fail(std::move(value.error()));
+    into = std::move(*value);
+    return {};
   };
-  const auto text_of = [&]() -> Result<std::string> {
-    const bj::value* v = get("text");
-    return v ? json::decode<std::string>(*v) : Result<std::string>(std::string());
-  };
-  const auto opt_string = [&](std::string_view key) -> Result<std::optional<std::string>> {
-    const bj::value* v = get(key);
-    if (!v) return std::optional<std::string>{};
-    auto s = json::decode<std::string>(*v);
-    if (!s) return fail(std::move(s.error()));
-    return std::optional<std::string>(std::move(*s));
-  };
-  const auto opt_bool = [&](std::string_view key, bool absent) -> Result<bool> {
-    const bj::value* v = get(key);
-    return v ? json::decode<bool>(*v) : Result<bool>(absent);
-  };
-  auto id = opt_string("id");
-  auto text = text_of();
-  auto enabled = opt_bool("enabled", true);
-  if (!id) return fail(std::move(id.error()));
-  if (!text) return fail(std::move(text.error()));
-  if (!enabled) return fail(std::move(enabled.error()));
+  const bool item_kind = kind == ItemKind::MenuItem || kind == ItemKind::Check || kind == ItemKind::Icon;
+  Status st = read.template operator()<std::string>("id", f.id);
+  if (st) st = read.template operator()<std::string>("text", f.text);
+  if (st) st = read.template operator()<bool>("enabled", f.enabled);
+  if (st && kind == ItemKind::Predefined) st = read.template operator()<menu::PredefinedItem>("item", f.predefined);
+  if (st && item_kind) st = read.template operator()<std::string>("accelerator", f.accelerator);
+  if (st && kind == ItemKind::Check) st = read.template operator()<bool>("checked", f.checked);
+  if (st && (kind == ItemKind::Icon || kind == ItemKind::Submenu)) {
+    st = read.template operator()<menu::MenuIcon>("icon", f.icon);
+  }
+  if (st && (kind == ItemKind::Menu || kind == ItemKind::Submenu)) {
+    st = read.template operator()<std::vector<menu::ItemPayload>>("items", f.items);
+  }
+  if (!st) return fail(std::move(st.error()));
+  return f;
+}
 
+// `new`: the object of that kind made from its options.
+Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& options) {
+  auto read = read_new_options(kind, options);
+  if (!read) return fail(invalid_args("options", "new", read.error()));
+  NewFields& f = *read;
   if (kind == ItemKind::Predefined) {
-    const bj::value* item = get("item");
-    if (!item) return fail("a predefined menu item needs its `item`");
-    auto predefined = menu::parse_predefined_item(*item);
-    if (!predefined) return fail(std::move(predefined.error()));
-    return make_predefined(call, *predefined, get("text") ? std::optional<std::string>(*text) : std::nullopt);
+    if (!f.predefined) return fail("a predefined menu item needs its `item`");
+    return make_predefined(call, *f.predefined, f.text);
   }
-  auto object = MenuObject::make(kind, *id);
+  if (kind == ItemKind::Icon && !f.icon) return fail("an icon menu item needs its `icon`");
+  if (auto st = check_accelerator(f.accelerator); !st) return fail(std::move(st.error()));
+  auto object = MenuObject::make(kind, f.id);
   if (kind != ItemKind::Menu) {
-    object->set_text(*text);
-    object->set_enabled(*enabled);
+    object->set_text(f.text.value_or(std::string()));
+    object->set_enabled(f.enabled);
   }
-  if (kind == ItemKind::MenuItem || kind == ItemKind::Check || kind == ItemKind::Icon) {
-    auto accelerator = opt_string("accelerator");
-    if (!accelerator) return fail(std::move(accelerator.error()));
-    if (auto st = check_accelerator(*accelerator); !st) return fail(std::move(st.error()));
-    object->set_accelerator(*accelerator);
+  if (f.accelerator) object->set_accelerator(f.accelerator);
+  if (kind == ItemKind::Check) object->set_checked(f.checked);
+  if (f.icon) {
+    auto shown = shown_icon(call, *f.icon);
+    if (!shown) return fail(std::move(shown.error()));
+    object->set_icon(std::move(*shown));
   }
-  if (kind == ItemKind::Check) {
-    auto checked = opt_bool("checked", false);
-    if (!checked) return fail(std::move(checked.error()));
-    object->set_checked(*checked);
-  }
-  if (kind == ItemKind::Icon || kind == ItemKind::Submenu) {
-    const bj::value* icon_value = get("icon");
-    if (!icon_value && kind == ItemKind::Icon) return fail("an icon menu item needs its `icon`");
-    if (icon_value) {
-      auto icon = menu::parse_menu_icon(*icon_value);
-      if (!icon) return fail(std::move(icon.error()));
-      auto shown = shown_icon(call, *icon);
-      if (!shown) return fail(std::move(shown.error()));
-      object->set_icon(std::move(*shown));
-    }
-  }
-  if (kind == ItemKind::Menu || kind == ItemKind::Submenu) {
-    if (const bj::value* items = get("items")) {
-      auto payloads = json::decode<std::vector<menu::ItemPayload>>(*items);
-      if (!payloads) return fail(std::move(payloads.error()));
-      if (auto st = add_items(call, object, *payloads, std::nullopt, false); !st) return fail(std::move(st.error()));
-    }
-  }
+  if (auto st = add_items(call, object, f.items, std::nullopt, false); !st) return fail(std::move(st.error()));
   return object;
 }
 
@@ -310,10 +314,10 @@ static_assert(MenuObject::kMaxItems == 4096, "the refusal's text names the item 
 // Reading new items: a payload that fits no form, an icon, a handler that is no channel.
 constexpr std::string_view kPayloadErrors[] = {menu::kNoPayloadForm, menu::kNoIconForm, bridge::kInvalidChannelValue};
 constexpr std::string_view kNewErrors[] = {
-    "invalid type: <value>, expected <what the option is>",
+    "invalid args `options` for command `new`: <what the reader found wrong: a value of the wrong type, an item "
+    "payload, predefined item name or menu icon that fits no form>",
     "a predefined menu item needs its `item`",
     "an icon menu item needs its `icon`",
-    "data did not match any predefined menu item: a predefined item name, or {\"About\": record or null}",
 };
 
 // Every menu command runs on the task pool one after another, in the order the calls came: a page's
@@ -341,8 +345,9 @@ CommandTable menu_commands() {
           .returns("MenuRef")
           .fails_with(kNewErrors)
           .fails_with(kAddingErrors)
-          .fails_with(kPayloadErrors)
+          .fails_with({bridge::kInvalidChannelValue})
           .fails_with(kImageReadErrors)
+          .fails_with(kIconErrors)
           .fails_with({kInvalidResourceId, kRandomSourceFailed, kTooManyResources}),
       in_order("create_default", [](const Call& call) -> Outcome {
         const auto& package = call.app.context().package_info;
@@ -382,7 +387,8 @@ CommandTable menu_commands() {
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
-          .fails_with(kImageReadErrors),
+          .fails_with(kImageReadErrors)
+          .fails_with(kIconErrors),
       in_order("prepend", {"rid", "kind", "items"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -393,7 +399,8 @@ CommandTable menu_commands() {
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
-          .fails_with(kImageReadErrors),
+          .fails_with(kImageReadErrors)
+          .fails_with(kIconErrors),
       in_order("insert", {"rid", "kind", "items", "position"},
               [](const Call& call, Rid rid, ItemKind kind, std::vector<menu::ItemPayload> items,
                  std::uint64_t position) -> Outcome {
@@ -405,7 +412,8 @@ CommandTable menu_commands() {
           .fails_with({menu::kUnexpectedKind, kInvalidResourceId})
           .fails_with(kAddingErrors)
           .fails_with(kPayloadErrors)
-          .fails_with(kImageReadErrors),
+          .fails_with(kImageReadErrors)
+          .fails_with(kIconErrors),
       in_order("remove", {"rid", "kind", "item"},
               [](const Call& call, Rid rid, ItemKind kind, ItemReferenceArg item) -> Outcome {
                 auto menu = container(call, rid, kind);
@@ -485,7 +493,8 @@ CommandTable menu_commands() {
               })
           .returns("null")
           .fails_with({menu::kUnexpectedKind})
-          .fails_with(kImageReadErrors),
+          .fails_with(kImageReadErrors)
+          .fails_with(kIconErrors),
       in_order("is_checked", {"rid"}, [](const Call& call, Rid rid) -> Outcome {
         auto item = lookup(call, rid, ItemKind::Check);
         if (!item) return error_text(item.error());
