@@ -160,6 +160,24 @@ class WebviewCommands(E2ETestCase):
         self.assertEqual(self.report("reset")["answer"], {"ok": None})
         wait_until(lambda: self.display.pixel(x + 100, y + 100) == "ffffff", 10, what="the default colour")
 
+    def test_each_private_web_view_has_a_store_of_its_own(self):
+        with self.server._lock:
+            self.server.rows = []
+        self.serve_root("incognito.html")
+        self.launch(binary=CONFIG["bridge_app"])
+        first = self.report("private", 20)
+        with self.server._lock:
+            self.server.rows = ["next"]  # the second opens once the first has set its cookie
+        heard = {}  # the second private window and the main page report in either order
+        while len(heard) < 2:
+            r = self.server.wait_report(20, lambda r: r.get("event") in ("private", "main"))
+            heard[r["event"]] = r
+        second = heard["private"]
+        # Neither sees the other's cookie, nor the main page's, and the main page sees neither.
+        self.assertEqual((first["n"], first["before"], first["after"]), (1, "", "who=1"))
+        self.assertEqual((second["n"], second["before"], second["after"]), (2, "", "who=2"))
+        self.assertEqual(heard["main"]["cookie"], "who=main")
+
     def test_cleared_browsing_data_is_gone_after_a_reload(self):
         self.serve_root("browsing_data.html")
         self.launch(binary=CONFIG["bridge_app"])

@@ -206,9 +206,10 @@ class GtkRuntime final : public Runtime {
   explicit GtkRuntime(const RuntimeOptions& options);
 
   // ---- gtk_web_contexts.cpp ----
-  // The web context a web view with these settings shares with its like: the default store, an
-  // ephemeral one (incognito), or one rooted in a data folder, each with or without a proxy.
-  Result<WebKitWebContext*> web_context(const config::WindowConfig& config);
+  // The web context of a web view with these settings: shared with its like for the default store or
+  // one rooted in a data folder (each with or without a proxy); a private (incognito) web view's own,
+  // held by that web view alone.
+  Result<GObjectPtr<WebKitWebContext>> web_context(const config::WindowConfig& config);
   static std::string context_key(const config::WindowConfig& config, const std::string& data_dir);
   // The folder of a web view's persistent store ("" for the default one), or why it is refused.
   Result<std::string> data_dir_of(const config::WindowConfig& config) const;

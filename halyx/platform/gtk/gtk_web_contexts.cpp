@@ -35,11 +35,13 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
 }
 
 Result<std::string> GtkRuntime::data_dir_of(const config::WindowConfig& c) const {
+  // A private web view keeps nothing on disk.
+  if (c.incognito) return {};
+  // A separate persistent store per identifier, beside the application's default store.
+  if (c.data_store_identifier) return data_store_path(*c.data_store_identifier);
   // A page names its web view's data folder: it stays inside the application's own, in a folder of
   // its own there, apart from the default store's files and the identified stores.
   if (c.data_directory) return bounds::data_directory(app_data_folder() + "/data-directories", *c.data_directory);
-  // A separate persistent store per identifier, beside the application's default store.
-  if (c.data_store_identifier) return data_store_path(*c.data_store_identifier);
   return {};
 }
 
@@ -48,15 +50,19 @@ std::string GtkRuntime::context_key(const config::WindowConfig& c, const std::st
   return (c.incognito ? "ephemeral" : "persistent:" + data_dir) + "|" + proxy;
 }
 
-Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c) {
+Result<GObjectPtr<WebKitWebContext>> GtkRuntime::web_context(const config::WindowConfig& c) {
   auto folder = data_dir_of(c);
   if (!folder) return fail(std::move(folder.error()));
   const std::string& data_dir = *folder;
   const std::string proxy = c.proxy_url ? c.proxy_url->text : std::string();
   const std::string key = context_key(c, data_dir);
 
-  if (auto it = contexts_.find(key); it != contexts_.end()) return it->second.get();
-  if (contexts_.size() >= options_.max_web_contexts) {
+  // Persistent stores are shared by the web views that name the same one; a private web view has a
+  // store of its own, which no other sees and which ends with it (only the web view holds it).
+  if (!c.incognito) {
+    if (auto it = contexts_.find(key); it != contexts_.end()) return it->second;
+  }
+  if (!c.incognito && contexts_.size() >= options_.max_web_contexts) {
     return fail("the application makes at most " + std::to_string(options_.max_web_contexts) + " web contexts");
   }
 
@@ -86,9 +92,8 @@ Result<WebKitWebContext*> GtkRuntime::web_context(const config::WindowConfig& c)
   }
   auto ctx = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   prepare_context(ctx.get());
-  WebKitWebContext* raw = ctx.get();
-  contexts_.emplace(key, std::move(ctx));
-  return raw;
+  if (!c.incognito) contexts_.emplace(key, ctx);
+  return ctx;
 }
 
 std::string GtkRuntime::app_data_folder() const {

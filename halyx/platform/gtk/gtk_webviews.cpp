@@ -76,9 +76,9 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
 #endif
 
   const bool automation = automation_requested();
-  if (automation) allow_automation(*context);
+  if (automation) allow_automation(context->get());
   auto webview = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager", ucm.get(), "settings",
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context->get(), "user-content-manager", ucm.get(), "settings",
                    settings.get(), "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)));
   attach_page_behaviours(webview.get());
   // The automation client closes a browsing context (its window) when it ends a session. The engine
