@@ -3,7 +3,7 @@ import os
 import re
 import unittest
 
-from harness import CONFIG, E2ETestCase
+from harness import CONFIG, E2ETestCase, wait_until
 
 
 def refused(key):
@@ -140,6 +140,16 @@ class GrantedAppCommands(E2ETestCase):
         app.window(title="Quorvane")
         visible = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)]).split()
         self.assertEqual(len(visible), 1)  # the window that was never shown stays hidden
+
+    def test_a_data_store_identifier_goes_before_a_data_directory(self):
+        self.serve_root("store_order.html")
+        app = self.launch(binary=CONFIG["bridge_app"])
+        self.assertEqual(self.report("made")["answer"], {"ok": None})
+        self.report("cookie")  # the window's page stored its cookie and local storage
+        data = os.path.join(app.tmp, "data", "com.quorvane.macos")
+        store = os.path.join(data, "data-stores", "01" * 16)
+        wait_until(lambda: os.path.isdir(store), 20, what="the identified store's folder")
+        self.assertFalse(os.path.exists(os.path.join(data, "data-directories", "profile-x")))
 
     def test_a_data_store_can_be_removed_once_no_web_view_uses_it(self):
         self.serve_root("store_window.html")

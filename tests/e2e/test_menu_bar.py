@@ -237,9 +237,14 @@ class PageMenus(E2ETestCase):
                 with self.subTest(close_by=close_by, dismissed=dismissed):
                     with self.server._lock:
                         self.server.rows = []
+                    while not self.server.reports.empty():  # nothing of the row before counts
+                        self.server.reports.get_nowait()
                     self.serve_root("popup_close.html")
                     app = self.launch(binary=CONFIG["bridge_app"])
                     window = app.window(title="Quorvane")
+                    window.activate()
+                    with self.server._lock:
+                        self.server.rows = ["popup"]
                     popped = self.report("popped")
                     self.assertEqual(popped["answer"], {"ok": None})
                     self.assertEqual([i["text"] for i in popped["shown"]["ok"]], ["One", "Two"])

@@ -357,16 +357,17 @@ struct GdkEventFree {
 using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
 
 // What a popup is shown for: the event being handled when it carries a pointer or keyboard (a click
-// the page answered within its handler), else a button press of the seat's pointer made for it. GTK
-// takes the seat's grab for the menu from it; without one the menu opens without a proper grab, and
-// the grab GTK keeps inside the application is left behind when it is dismissed.
-GdkEventPtr popup_trigger(GdkWindow* window, GdkDevice* pointer, int x, int y) {
+// the page answered within its handler), else a button press of the seat's pointer made for it, at the
+// time of the user's latest input (so that GTK takes a button released after it as the end of that
+// input, not as a choice). GTK takes the seat's grab for the menu from it; without one the menu opens
+// without a proper grab, and the grab GTK keeps inside the application is left behind when it goes.
+GdkEventPtr popup_trigger(GdkWindow* window, GdkDevice* pointer, int x, int y, guint32 time) {
   GdkEventPtr current(gtk_get_current_event());
   if (current && gdk_event_get_device(current.get())) return current;
   GdkEventPtr press(gdk_event_new(GDK_BUTTON_PRESS));
   press->button.window = GDK_WINDOW(g_object_ref(window));
   press->button.send_event = TRUE;
-  press->button.time = gtk_get_current_event_time();
+  press->button.time = time;
   press->button.x = x;
   press->button.y = y;
   press->button.button = GDK_BUTTON_SECONDARY;
@@ -375,17 +376,27 @@ GdkEventPtr popup_trigger(GdkWindow* window, GdkDevice* pointer, int x, int y) {
 }
 }  // namespace
 
+namespace {
+// The window a menu belongs to: its own for a menu bar, its attach widget's for a menu.
+GtkWidget* menu_window(GtkWidget* shell) {
+  for (int i = 0; i < 64 && shell && GTK_IS_MENU(shell); ++i) shell = gtk_menu_get_attach_widget(GTK_MENU(shell));
+  return shell ? gtk_widget_get_toplevel(shell) : nullptr;
+}
+}  // namespace
+
 void GtkRuntime::dismiss_menus(GtkWidget* window) {
-  // A menu of the window's group that holds the grab (a popup, or a menu of the bar) is closed; a
-  // dialog's grab stays.
+  // A menu of this window that holds the grab (a popup, or a menu of its bar) is closed; another
+  // window's menu, and a dialog's grab, stay.
   GtkWindowGroup* group = gtk_window_get_group(GTK_WINDOW(window));
   for (int i = 0; i < 64; ++i) {  // menus inside menus each hold a grab: the innermost goes first
     GtkWidget* grab = gtk_window_group_get_current_grab(group);
-    if (!grab || !GTK_IS_MENU_SHELL(grab)) break;
+    if (!grab || !GTK_IS_MENU_SHELL(grab) || menu_window(grab) != window) break;
     gtk_menu_shell_cancel(GTK_MENU_SHELL(grab));
     if (gtk_window_group_get_current_grab(group) == grab) gtk_grab_remove(grab);
   }
-  if (popup_ && gtk_widget_get_visible(popup_.get())) gtk_menu_popdown(GTK_MENU(popup_.get()));
+  if (popup_ && gtk_widget_get_visible(popup_.get()) && menu_window(popup_.get()) == window) {
+    gtk_menu_popdown(GTK_MENU(popup_.get()));
+  }
 }
 
 bool GtkRuntime::popup_menu(const std::string& label, MenuSnapshot snapshot, std::optional<PositionValue> at) {
@@ -402,6 +413,9 @@ bool GtkRuntime::popup_menu(const std::string& label, MenuSnapshot snapshot, std
   GdkSeat* seat = gdk ? gdk_display_get_default_seat(gdk_window_get_display(gdk)) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (!gdk || !pointer) return true;  // not on the screen, or no pointer: nothing to show it in or with
+  // A menu takes the whole seat while it is open: only the window the user is in may show one, so a
+  // page in a window behind the others (or hidden, or minimised) cannot take the user's input.
+  if (!gtk_window_is_active(GTK_WINDOW(host->window.get()))) return true;
   GtkWidget* menu = gtk_menu_new();
   popup_ = GObjectPtr<GtkWidget>::ref(menu);
   for (const auto& child : snapshot.children) {
@@ -420,7 +434,7 @@ bool GtkRuntime::popup_menu(const std::string& label, MenuSnapshot snapshot, std
     rect.x = area.x + logical_bounded(at->x, at->physical, scale);
     rect.y = area.y + logical_bounded(at->y, at->physical, scale);
   }
-  GdkEventPtr trigger = popup_trigger(gdk, pointer, px, py);
+  GdkEventPtr trigger = popup_trigger(gdk, pointer, px, py, last_event_time_);
   gtk_menu_popup_at_rect(GTK_MENU(menu), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger.get());
   return true;
 }
@@ -467,7 +481,7 @@ void GtkRuntime::perform_predefined(Predefined kind, const std::string& window_l
       break;
     case Predefined::CloseWindow:
       // The close request, exactly as from the close button (a page may keep the window open).
-      if (w && host->closable) gtk_window_close(w);
+      if (w && host->closable && gtk_widget_get_realized(GTK_WIDGET(w))) request_close(GTK_WIDGET(w));
       break;
     case Predefined::Hide:
       // The application's windows go out of the way; the user brings them back from the task bar.

@@ -288,7 +288,7 @@ void GtkRuntime::on_download_started(WebKitWebContext*, WebKitDownload* download
 
 void GtkRuntime::allow_automation(WebKitWebContext* context) {
   if (automation_context_) return;  // one context at a time may be automated
-  automation_context_ = context;
+  automation_context_ = GObjectPtr<WebKitWebContext>::ref(context);
   webkit_web_context_set_automation_allowed(context, TRUE);
   connect<&GtkRuntime::on_automation_started>(context, "automation-started", this);
 }

@@ -80,14 +80,27 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
 }
 
 void GtkRuntime::on_gdk_event(GdkEvent* event, gpointer data) {
-  // GTK drops a window manager's close request for a window while a menu holds the grab in its
-  // group (a menu left open, or one a page popped up): the menus close first, then it proceeds.
+  auto* rt = static_cast<GtkRuntime*>(data);
+  // The time of the user's latest input, for the events the application makes for itself.
+  if (const guint32 time = gdk_event_get_time(event); time != GDK_CURRENT_TIME) rt->last_event_time_ = time;
+  // GTK drops a close request for a window while a menu holds the grab in its group (a menu left
+  // open, or one a page popped up): the window's menus close first, then it proceeds.
   if (event->type == GDK_DELETE) {
     gpointer widget = nullptr;
     if (event->any.window) gdk_window_get_user_data(event->any.window, &widget);
-    if (widget && GTK_IS_WINDOW(widget)) static_cast<GtkRuntime*>(data)->dismiss_menus(GTK_WIDGET(widget));
+    if (widget && GTK_IS_WINDOW(widget)) rt->dismiss_menus(GTK_WIDGET(widget));
   }
   gtk_main_do_event(event);
+}
+
+void GtkRuntime::request_close(GtkWidget* window) {
+  // As the window manager's close button asks: through the event queue, so that it passes
+  // on_gdk_event as theirs does (gtk_window_close hands its request to GTK directly).
+  GdkEvent* request = gdk_event_new(GDK_DELETE);
+  request->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  request->any.send_event = TRUE;
+  gdk_event_put(request);
+  gdk_event_free(request);
 }
 
 GtkRuntime::GtkRuntime(const RuntimeOptions& options) : options_(options), proxy_(std::make_shared<GtkProxy>()) {}

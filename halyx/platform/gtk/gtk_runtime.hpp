@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,7 +275,8 @@ class GtkRuntime final : public Runtime {
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, GtkRuntime* self);
   static WebKitWebView* on_automation_web_view(WebKitAutomationSession* session, GtkRuntime* self);
   static void on_automation_close(WebKitWebView* webview, GtkRuntime* self);
-  WebKitWebContext* automation_context_ = nullptr;
+  // The one context open to automation, held for the run (a private web view's own ends with it).
+  GObjectPtr<WebKitWebContext> automation_context_;
 
   // ---- gtk_windows.cpp ----
   // A toplevel for the record, placed and flagged as it says, not yet shown.
@@ -318,6 +320,9 @@ class GtkRuntime final : public Runtime {
   // reaches the window.
   void dismiss_menus(GtkWidget* window);
   static void on_gdk_event(GdkEvent* event, gpointer runtime);
+  // Asks a realized window to close as its close button does (the page may keep it open).
+  void request_close(GtkWidget* window);
+  guint32 last_event_time_ = GDK_CURRENT_TIME;
   static void on_window_list_shown(GtkWidget* menu, GtkRuntime* self);
   static void on_window_list_choice(GtkMenuItem* item, WindowListAction* action);
   // Pages hear a key first; what they leave goes to the menu's shortcuts.
@@ -399,6 +404,7 @@ class GtkRuntime final : public Runtime {
   int exit_code_ = 0;
   bool running_ = false;
   std::map<std::string, GObjectPtr<WebKitWebContext>> contexts_;
+  std::set<std::string> removing_stores_;  // data store folders whose removal is under way
   std::map<std::string, std::unique_ptr<WindowHost>> windows_;
   std::map<std::string, std::unique_ptr<WebviewHost>> webviews_;
   std::uint64_t next_webview_serial_ = 1;

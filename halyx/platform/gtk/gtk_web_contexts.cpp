@@ -149,8 +149,9 @@ void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::
   assert(is_main_thread());
   const std::string path = data_store_path(id);
   std::error_code ec;
-  // A store in use by a live web view, or one that does not exist, cannot be removed.
-  if (data_store_in_use(path) || !std::filesystem::is_directory(path, ec)) {
+  // A store in use by a live web view, one being removed already, or one that does not exist, cannot
+  // be removed.
+  if (data_store_in_use(path) || removing_stores_.count(path) || !std::filesystem::is_directory(path, ec)) {
     done(fail("runtime error: failed to remove data store"));
     return;
   }
@@ -159,6 +160,7 @@ void GtkRuntime::remove_data_store(const std::array<std::uint8_t, 16>& id, std::
   // and its files outlive a web view that closed a moment ago). Each such session is emptied through
   // the engine first, and answers once its writes are done; only then do its contexts go and the
   // folder with them, or the folder could come back after it was removed.
+  removing_stores_.insert(path);
   auto removal = std::make_unique<StoreRemoval>(StoreRemoval{this, path, {}, std::move(done)});
   const std::string prefix = "persistent:" + path + "|";
   for (const auto& [key, ctx] : contexts_) {
@@ -189,6 +191,7 @@ void GtkRuntime::clear_next_session(std::unique_ptr<StoreRemoval> removal) {
 }
 
 void GtkRuntime::finish_store_removal(std::unique_ptr<StoreRemoval> removal) {
+  removing_stores_.erase(removal->path);
   // A web view may have opened the store while its sessions were being emptied.
   if (data_store_in_use(removal->path)) return removal->done(fail("runtime error: failed to remove data store"));
   const std::string prefix = "persistent:" + removal->path + "|";

@@ -205,9 +205,7 @@ void GtkRuntime::window_action(const std::string& label, WindowAction action) {
     case WindowAction::Close:
       // The close request (a page may keep the window open); GTK sends none for a window that was
       // never shown, so the request is made directly then.
-      // An open menu closes first: while it holds the grab GTK would drop the request.
-      dismiss_menus(widget);
-      if (gtk_widget_get_realized(widget)) gtk_window_close(w);
+      if (gtk_widget_get_realized(widget)) request_close(widget);
       else on_delete_event(widget, nullptr, this);
       break;
     case WindowAction::Destroy: gtk_widget_destroy(widget); break;
