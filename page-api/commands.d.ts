@@ -132,6 +132,12 @@ export declare const window: {
   readonly setSimpleFullscreen: (args: { label?: string | null; value: boolean }) => Promise<null>;
   /** `plugin:window|start_resize_dragging` */
   readonly startResizeDragging: (args: { label?: string | null; value: ResizeDirection }) => Promise<null>;
+  /** `plugin:window|set_badge_count` */
+  readonly setBadgeCount: (args?: { label?: string | null; value?: number | null }) => Promise<null>;
+  /** `plugin:window|set_badge_label` */
+  readonly setBadgeLabel: (args?: { label?: string | null; value?: string | null }) => Promise<null>;
+  /** `plugin:window|set_progress_bar` */
+  readonly setProgressBar: (args: { label?: string | null; value: ProgressBarState }) => Promise<null>;
   /** `plugin:window|set_shadow` */
   readonly setShadow: (args: { label?: string | null; value: boolean }) => Promise<null>;
   /** `plugin:window|set_content_protected` */
@@ -140,14 +146,6 @@ export declare const window: {
   readonly setCursorGrab: (args: { label?: string | null; value: boolean }) => Promise<null>;
   /** `plugin:window|set_title_bar_style` */
   readonly setTitleBarStyle: (args: { label?: string | null; value: string }) => Promise<null>;
-  /** `plugin:window|set_badge_count` */
-  readonly setBadgeCount: (args?: { label?: string | null; value?: number | null }) => Promise<null>;
-  /** `plugin:window|set_badge_label` */
-  readonly setBadgeLabel: (args?: { label?: string | null; value?: string | null }) => Promise<null>;
-  /** `plugin:window|set_progress_bar` */
-  readonly setProgressBar: (args: { label?: string | null; value: ProgressBarState }) => Promise<null>;
-  /** `plugin:window|set_overlay_icon` */
-  readonly setOverlayIcon: (args?: { label?: string | null; value?: ImageValue | null }) => Promise<null>;
   /** `plugin:window|set_effects` */
   readonly setEffects: (args?: { label?: string | null; value?: Effects | null }) => Promise<null>;
   /** `plugin:window|center` */

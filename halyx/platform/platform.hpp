@@ -329,6 +329,12 @@ class Runtime {
   // Shows or hides the application's icon among running applications (the Dock on macOS, the task
   // bar elsewhere), keeping the focused window focused.
   virtual void set_dock_visible(bool visible) = 0;
+  // The badge on the application's icon among running applications (its Dock tile on macOS, its
+  // launcher entry elsewhere): a text, or none.
+  virtual void set_badge(std::optional<std::string> text) = 0;
+  // The progress shown on that icon: a given `progress` (0 to 100) is set and shown; a given status
+  // hides it when "none" and shows it otherwise; neither changes nothing but shows the icon again.
+  virtual void set_progress(std::optional<std::uint64_t> progress, std::optional<std::string> status) = 0;
   // The persistent website data stores made for data store identifiers.
   virtual std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() = 0;
   // Deletes one such store; `done` runs on the main thread with the outcome.

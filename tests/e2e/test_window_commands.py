@@ -1,12 +1,49 @@
 """Window commands, called from a page in the main window and checked against what X reports (on Wayland,
 against what the page sees and what GTK can know there)."""
+import os
 import re
+import subprocess
 import time
 import unittest
 
 from harness import CONFIG, ON_X, E2ETestCase, Eventually, needs_x, only_wayland, wait_until
 
 MONITOR_KEYS = ["name", "size", "position", "workArea", "scaleFactor"]
+
+
+class SessionBus:
+    """A private session bus with a monitor of the launcher entry's signals on it."""
+
+    def __init__(self, tmp):
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        self.log = os.path.join(tmp, "monitor.txt")
+        with open(self.log, "w") as out:
+            self.monitor = subprocess.Popen(["dbus-monitor", "--address", self.address,
+                                             "type='signal',interface='com.canonical.Unity.LauncherEntry'"],
+                                            stdout=out, stderr=subprocess.DEVNULL)
+
+    def updates(self):
+        """Each Update signal heard so far: (application uri, {property: value})."""
+        with open(self.log) as f:
+            text = f.read()
+        out = []
+        for signal in text.split("signal time=")[1:]:
+            if "member=Update" not in signal:
+                continue
+            uri = re.search(r'string "(application://[^"]*)"', signal).group(1)
+            props = {}
+            for key, kind, value in re.findall(r'string "([a-z-]+)"\s+variant\s+(\w+) (\S+)', signal):
+                props[key] = value == "true" if kind == "boolean" else float(value) if kind == "double" else int(value)
+            out.append((uri, props))
+        return out
+
+    def close(self):
+        for p in (self.monitor, self.daemon):
+            p.kill()
+            p.wait(10)
+        self.daemon.stdout.close()
 
 
 class WindowGetters(E2ETestCase):
@@ -221,15 +258,55 @@ class WindowSetters(E2ETestCase):
         ]
         app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"])
         if not ON_X:
-            self.skipTest("the rest is the icon, hint and pointer as X tells: Wayland has no window icons, hints "
-                          "or pointer warps")
+            self.skipTest("the rest is the icon and pointer as X tells: Wayland has no window icons or pointer "
+                          "warps")
         window = app.window(title="Quorvane")
         wait_until(lambda: "Icon (2 x 2)" in self.display.x(["xprop", "-id", window.id, "_NET_WM_ICON"]),
                    what="the new icon")
-        self.assertIn("urgency hint", self.display.x(["xprop", "-id", window.id, "WM_HINTS"]).lower())
         info = self.content_info(window, self.menu_bar_height(window))
         where = self.display.x(["xdotool", "getmouselocation"])
         self.assertIn(f"x:{info['x'] + 10} y:{info['y'] + 20}", where)
+
+    @needs_x
+    def test_badge_progress_and_attention_reach_the_launcher_entry(self):
+        bus = SessionBus(self.display_tmp())
+        self.addCleanup(bus.close)
+        ok = {"ok": None}
+        rows = [
+            ("plugin:window|set_badge_count", {"value": 3}, ok),
+            ("plugin:window|set_badge_label", {"value": "-12"}, ok),
+            ("plugin:window|set_badge_label", {"value": "new"}, ok),  # the entry shows counts only
+            ("plugin:window|set_badge_count", {"value": 7}, ok),
+            ("plugin:window|set_badge_count", {"value": None}, ok),
+            ("plugin:window|set_progress_bar", {"value": {"progress": 250}}, ok),
+            ("plugin:window|set_progress_bar", {"value": {"status": "none"}}, ok),
+            ("plugin:window|set_progress_bar", {"value": {"status": "paused", "progress": 40}}, ok),
+            ("plugin:window|set_progress_bar", {"value": {}}, ok),  # nothing changes; shown again
+            ("plugin:window|minimize", None, ok),
+            Eventually("plugin:window|is_focused", None, {"ok": False}),  # a window in use needs no request
+            ("plugin:window|request_user_attention", {"value": {"type": "Critical"}}, ok),
+        ]
+        app, _ = self.check_rows(rows, binary=CONFIG["bridge_app"],
+                                 env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
+        shown = lambda props: (props["count-visible"] and props["count"], props["progress-visible"] and props["progress"],
+                               props["urgent"])
+        expected = [(3, False, False), (-12, False, False), (False, False, False), (7, False, False),
+                    (False, False, False), (False, 1.0, False), (False, False, False), (False, 0.4, False),
+                    (False, 0.4, False), (False, 0.4, True)]
+        wait_until(lambda: bus.updates() and shown(bus.updates()[-1][1]) == expected[-1], 10,
+                   what="the launcher entry's updates")
+        updates = bus.updates()
+        self.assertEqual({uri for uri, _ in updates}, {"application://halyx_bridge_app.desktop"})
+        self.assertEqual([shown(p) for _, p in updates][-len(expected):], expected)
+        # The window (minimised, so not among the visible ones) carries the urgency hint.
+        hints = lambda wid: self.display.x(["xprop", "-id", wid, "WM_HINTS"]).lower()
+        ids = self.display.x(["xdotool", "search", "--pid", str(app.proc.pid), "--name", "^Quorvane$"]).split()
+        urgent = [wid for wid in ids if "urgency hint" in hints(wid)]
+        self.assertEqual(len(urgent), 1, ids)
+        # The user looks: the request ends, on the window and in the launcher entry.
+        self.display.x(["xdotool", "windowactivate", "--sync", urgent[0]], check=True)
+        wait_until(lambda: shown(bus.updates()[-1][1]) == (False, 0.4, False), 10, what="the request to end")
+        self.assertNotIn("urgency hint", hints(urgent[0]))
 
     @needs_x
     def test_pointer_presses_pass_through_an_ignoring_window_and_miss_a_disabled_one(self):
@@ -266,7 +343,7 @@ class WindowSetters(E2ETestCase):
             ("plugin:window|set_effects", {"value": {"effects": ["mica", "sidebar"]}}, ok),
             ("plugin:window|set_effects", {"value": None}, ok),
             ("plugin:window|set_cursor_grab", {"value": False}, ok),
-            ("plugin:window|set_overlay_icon", {"value": None}, ok),
+            ("plugin:window|set_overlay_icon", {"value": None}, {"err": "Command set_overlay_icon not found"}),
             ("plugin:window|set_cursor_icon", {"value": "Pointer"}, ok),
             ("plugin:window|set_cursor_icon", {"value": "ZoomIn"}, ok),
             ("plugin:window|set_cursor_visible", {"value": True}, ok),

@@ -18,6 +18,7 @@ const std::map<std::string, std::string>& handled_elsewhere() {
         {"app|remove_listener", "the catalogue lists it; calls fail as unknown commands"},
         {"window|activity_name", "not implemented by the window plugin; calls fail as unknown commands"},
         {"window|scene_identifier", "not implemented by the window plugin; calls fail as unknown commands"},
+        {"window|set_overlay_icon", "no command of the window plugin; calls fail as unknown commands"},
         {"webview|internal_toggle_devtools", "not implemented by the webview plugin; calls fail as unknown commands"},
     };
     // Plugins the application does not register: their calls fail as an unknown plugin.

@@ -53,6 +53,8 @@ class FakeRuntime : public platform::Runtime {
   void window_action(const std::string&, platform::WindowAction) override {}
   void set_window_icon(const std::string&, const config::Image&) override {}
   void request_window_attention(const std::string&, bool) override {}
+  void set_badge(std::optional<std::string>) override {}
+  void set_progress(std::optional<std::uint64_t>, std::optional<std::string>) override {}
   void set_window_enabled(const std::string&, bool) override {}
   void set_cursor_position(const std::string&, const platform::PositionValue&) override {}
   void set_window_cursor(const std::string&, const std::string&) override {}

@@ -1,5 +1,7 @@
 // Application-wide actions on GTK: visibility, appearance and task bar presence.
+#include <algorithm>
 #include <cassert>
+#include <charconv>
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
@@ -143,6 +145,58 @@ void GtkRuntime::set_dock_visible(bool visible) {
   }
   for (auto& [_, host] : windows_) gtk_window_set_skip_taskbar_hint(GTK_WINDOW(host->window.get()), visible ? FALSE : TRUE);
   if (focused) gtk_window_present(focused);
+}
+
+void GtkRuntime::set_badge(std::optional<std::string> text) {
+  assert(is_main_thread());
+  // The launcher entry shows a count only: a badge text that is a whole number is shown, any other
+  // text removes the badge (a platform limit; docs/architecture.md).
+  launcher_.count.reset();
+  if (text) {
+    std::int64_t n = 0;
+    const char* end = text->data() + text->size();
+    if (auto [p, ec] = std::from_chars(text->data(), end, n); ec == std::errc() && p == end && !text->empty()) {
+      launcher_.count = n;
+    }
+  }
+  publish_launcher_entry();
+}
+
+void GtkRuntime::set_progress(std::optional<std::uint64_t> progress, std::optional<std::string> status) {
+  assert(is_main_thread());
+  if (progress) {
+    launcher_.progress = static_cast<double>(std::min<std::uint64_t>(*progress, 100)) / 100.0;
+    launcher_.progress_visible = true;
+  }
+  if (status) launcher_.progress_visible = *status != "none";
+  publish_launcher_entry();
+}
+
+void GtkRuntime::publish_launcher_entry() {
+  // Docks and task bars match the entry by its desktop file, which is named after the program (as
+  // the windows' class is).
+  const char* program = g_get_prgname();
+  if (!session_bus_ || !program) return;  // published once the bus is there
+  const std::string app_uri = std::string("application://") + program + ".desktop";
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(launcher_.count.value_or(0)));
+  g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(launcher_.count.has_value()));
+  g_variant_builder_add(&properties, "{sv}", "progress", g_variant_new_double(launcher_.progress));
+  g_variant_builder_add(&properties, "{sv}", "progress-visible", g_variant_new_boolean(launcher_.progress_visible));
+  g_variant_builder_add(&properties, "{sv}", "urgent", g_variant_new_boolean(launcher_.urgent));
+  g_dbus_connection_emit_signal(session_bus_.get(), nullptr, "/com/canonical/unity/launcherentry/halyx",
+                                "com.canonical.Unity.LauncherEntry", "Update",
+                                g_variant_new("(sa{sv})", app_uri.c_str(), &properties), nullptr);
+}
+
+void GtkRuntime::clear_attention(GtkWidget* window) {
+  // A request for the user's attention ends when the window gets the focus.
+  if (gtk_window_get_urgency_hint(GTK_WINDOW(window))) gtk_window_set_urgency_hint(GTK_WINDOW(window), FALSE);
+  if (launcher_.urgent) {
+    launcher_.urgent = false;
+    publish_launcher_entry();
+  }
 }
 
 }  // namespace halyx::platform::gtk

@@ -75,6 +75,19 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
   rt->wayland_ = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
   rt->watch_appearance();
+  // The session bus, for the launcher entry; without one (no desktop session) it shows nothing.
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto* runtime = static_cast<GtkRuntime*>(data);
+        GError* raw = nullptr;
+        GDBusConnection* bus = g_bus_get_finish(result, &raw);
+        GErrorPtr error(raw);
+        if (!bus) return;
+        runtime->session_bus_ = GObjectPtr<GDBusConnection>::adopt(bus);
+        runtime->publish_launcher_entry();
+      },
+      rt.get());
   gdk_event_handler_set(&GtkRuntime::on_gdk_event, rt.get(), nullptr);
   return rt;
 }

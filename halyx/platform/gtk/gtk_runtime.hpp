@@ -186,6 +186,8 @@ class GtkRuntime final : public Runtime {
   void set_application_visible(bool visible) override;
   void set_application_theme(std::optional<config::Theme> theme) override;
   void set_dock_visible(bool visible) override;
+  void set_badge(std::optional<std::string> text) override;
+  void set_progress(std::optional<std::uint64_t> progress, std::optional<std::string> status) override;
   std::vector<std::array<std::uint8_t, 16>> data_store_identifiers() override;
   void remove_data_store(const std::array<std::uint8_t, 16>& id, std::function<void(Status)> done) override;
 
@@ -200,6 +202,8 @@ class GtkRuntime final : public Runtime {
   GtkProxy& proxy_ref() { return *proxy_; }
   void report_drag(const std::string& label, const DragEvent& event);
   void report_window_event(GtkWidget* window, const WindowEvent& event);
+  // The window got the focus: a request for the user's attention ends.
+  void clear_attention(GtkWidget* window);
   // The window's inner size and position (logical) as GTK configured it; changes are reported.
   void report_geometry(GtkWidget* window, int width, int height, int x, int y);
 
@@ -348,6 +352,16 @@ class GtkRuntime final : public Runtime {
   std::optional<config::ColorScheme> portal_scheme_;
   config::Theme reported_theme_ = config::Theme::Light;
   GObjectPtr<GDBusProxy> portal_;
+  // The application's launcher entry (the interface docks and task bars read, keyed by the desktop
+  // entry): what it shows, published on the session bus at every change and once the bus is there.
+  struct LauncherEntry {
+    std::optional<std::int64_t> count;
+    double progress = 0;
+    bool progress_visible = false;
+    bool urgent = false;
+  } launcher_;
+  GObjectPtr<GDBusConnection> session_bus_;
+  void publish_launcher_entry();
 
   // ---- gtk_window_commands.cpp ----
   WindowHost* window_host(const std::string& label);

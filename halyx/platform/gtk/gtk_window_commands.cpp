@@ -283,8 +283,13 @@ void GtkRuntime::set_window_icon(const std::string& label, const config::Image& 
 }
 
 void GtkRuntime::request_window_attention(const std::string& label, bool) {
-  // The desktop has one kind of request: the urgency hint (critical or not).
-  if (WindowHost* host = window_host(label)) gtk_window_set_urgency_hint(GTK_WINDOW(host->window.get()), TRUE);
+  // The desktop has one kind of request, critical or not: the window's urgency hint, and the launcher
+  // entry's. Both end when the window gets the focus (the user looked); a focused window needs none.
+  WindowHost* host = window_host(label);
+  if (!host || gtk_window_is_active(GTK_WINDOW(host->window.get()))) return;
+  gtk_window_set_urgency_hint(GTK_WINDOW(host->window.get()), TRUE);
+  launcher_.urgent = true;
+  publish_launcher_entry();
 }
 
 void GtkRuntime::set_window_enabled(const std::string& label, bool enabled) {

@@ -102,6 +102,7 @@ void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int b
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, GtkRuntime* rt);
 void on_content_allocated(GtkWidget* content, GdkRectangle* area, GtkRuntime* rt);
 gboolean on_focus_in(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
+  rt->clear_attention(widget);
   rt->report_window_event(widget, WindowEvent{WindowEvent::Kind::Focused});
   return FALSE;
 }

@@ -303,17 +303,26 @@ class WindowPlugin final : public Plugin {
             "start_resize_dragging", [](platform::Runtime& rt, const std::string& w, window_values::ResizeDirection d) {
               rt.begin_window_drag(w, static_cast<int>(d));
             }),
+        // The badge and progress of the application's icon (the Dock tile; the launcher entry on
+        // Linux desktops): the application's, whichever window asks. A count is shown as its text.
+        setter<std::optional<std::int64_t>>(
+            "set_badge_count", [](platform::Runtime& rt, const std::string&, const std::optional<std::int64_t>& count) {
+              rt.set_badge(count ? std::optional<std::string>(std::to_string(*count)) : std::nullopt);
+            }),
+        setter<std::optional<std::string>>(
+            "set_badge_label",
+            [](platform::Runtime& rt, const std::string&, const std::optional<std::string>& text) { rt.set_badge(text); }),
+        setter<window_values::ProgressState>(
+            "set_progress_bar", [](platform::Runtime& rt, const std::string&, const window_values::ProgressState& p) {
+              rt.set_progress(p.progress, p.status);
+            }),
         // What the desktop has no counterpart for (the window shadow, capture protection, the title
-        // bar's styles, the Dock's badge and progress, the overlay icon, visual effects, confining the
-        // pointer): the arguments are read and checked as everywhere, and nothing else happens.
+        // bar's styles, visual effects, confining the pointer): the arguments are read and checked as
+        // everywhere, and nothing else happens.
         checked_only<bool>("set_shadow"),
         checked_only<bool>("set_content_protected"),
         checked_only<bool>("set_cursor_grab"),
         checked_only<std::string>("set_title_bar_style"),
-        checked_only<std::optional<std::int64_t>>("set_badge_count"),
-        checked_only<std::optional<std::string>>("set_badge_label"),
-        checked_only<window_values::ProgressState>("set_progress_bar"),
-        checked_only<std::optional<ImageValue>>("set_overlay_icon"),
         checked_only<std::optional<config::WindowEffects>>("set_effects"),
         action("center", platform::WindowAction::Center),
         action("maximize", platform::WindowAction::Maximize),
