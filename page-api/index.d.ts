@@ -12,6 +12,17 @@ export interface InvokeOptions {
 /** Arguments of a command: a JSON object, or raw bytes as the whole body. */
 export type InvokeArgs = Record<string, unknown> | ArrayBuffer | Uint8Array | number[];
 
+/**
+ * What every call made outside the app meets (an ordinary browser tab, or Node): the promise of a
+ * command or event function rejects with it; `convertFileSrc` and `new Channel` throw it.
+ */
+export class DesktopUnavailableError extends Error {
+  readonly name: 'DesktopUnavailableError';
+}
+
+/** Whether the page runs inside the desktop app (its bridge is there), so one web app can serve both. */
+export function isDesktop(): boolean;
+
 /** Calls a command ("plugin:<plugin>|<command>", or an application command); resolves with its answer. */
 export function invoke<T = unknown>(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<T>;
 

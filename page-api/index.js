@@ -5,14 +5,31 @@
 
 export * as commands from './commands.js';
 
+/**
+ * What every call made outside the app meets (an ordinary browser tab, or Node): the promise of a
+ * command or event function rejects with it; a function that answers at once throws it.
+ */
+export class DesktopUnavailableError extends Error {
+  constructor() {
+    super('the desktop bridge is not in this page: it runs only inside the app');
+    this.name = 'DesktopUnavailableError';
+  }
+}
+
+/** Whether the page runs inside the desktop app (its bridge is there), so one web app can serve both. */
+export function isDesktop() {
+  return typeof window === 'object' && window !== null && typeof window.__HALYX_INTERNALS__ === 'object' &&
+    window.__HALYX_INTERNALS__ !== null;
+}
+
 function internals() {
-  const i = window.__HALYX_INTERNALS__;
-  if (!i) throw new Error('the desktop bridge is not in this page: it runs only inside the app');
-  return i;
+  if (!isDesktop()) throw new DesktopUnavailableError();
+  return window.__HALYX_INTERNALS__;
 }
 
 /** Calls a command; resolves with its answer, rejects with its error. */
 export function invoke(cmd, args = {}, options) {
+  if (!isDesktop()) return Promise.reject(new DesktopUnavailableError());
   return internals().invoke(cmd, args, options);
 }
 
@@ -144,10 +161,10 @@ export async function once(event, handler, options = {}) {
 
 /** Sends an event to every listener, in every page and the app. */
 export function emit(event, payload) {
-  return internals().invoke('plugin:event|emit', { event, payload });
+  return invoke('plugin:event|emit', { event, payload });
 }
 
 /** Sends an event to the listeners of one target (a label, or a target record). */
 export function emitTo(target, event, payload) {
-  return internals().invoke('plugin:event|emit_to', { target: asTarget(target), event, payload });
+  return invoke('plugin:event|emit_to', { target: asTarget(target), event, payload });
 }

@@ -1,9 +1,20 @@
 // A page written against the page API: compiled with tsc --strict, so the declarations must accept what
 // pages write and refuse what they must not.
-import { BaseDirectory, BuiltinEvent, Channel, commands, convertFileSrc, emit, emitTo, invoke, listen, once } from '@quorvane/page-api';
+import { BaseDirectory, BuiltinEvent, Channel, DesktopUnavailableError, commands, convertFileSrc, emit, emitTo, invoke, isDesktop, listen, once } from '@quorvane/page-api';
 import type { Monitor, MenuItemRef, WindowOptions } from '@quorvane/page-api';
 
 async function page(): Promise<void> {
+  // One web app for browsers and the desktop app alike.
+  const desktop: boolean = isDesktop();
+  try {
+    await commands.app.version();
+  } catch (e) {
+    if (e instanceof DesktopUnavailableError) {
+      const why: 'DesktopUnavailableError' = e.name;
+      void why;
+    }
+  }
+  void desktop;
   const name: string = await invoke<string>('plugin:app|name');
   const size = await invoke<{ width: number; height: number }>('plugin:window|inner_size', { label: 'main' });
   const area: number = size.width * size.height;
