@@ -374,9 +374,7 @@ GdkEventPtr popup_trigger(GdkWindow* window, GdkDevice* pointer, int x, int y, g
   gdk_event_set_device(press.get(), pointer);
   return press;
 }
-}  // namespace
 
-namespace {
 // The window a menu belongs to: its own for a menu bar, its attach widget's for a menu.
 GtkWidget* menu_window(GtkWidget* shell) {
   for (int i = 0; i < 64 && shell && GTK_IS_MENU(shell); ++i) shell = gtk_menu_get_attach_widget(GTK_MENU(shell));
