@@ -84,7 +84,7 @@ Builder& Builder::invoke_handler(AppCommandHandler handler) {
   return *this;
 }
 
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+#ifdef HALYX_DEVELOPMENT_BUILD
 Builder& Builder::trust_test_certificate(std::string pem, std::string host) {
   runtime_options_.test_certificate = platform::TrustedCertificate{std::move(pem), std::move(host)};
   return *this;
@@ -92,6 +92,13 @@ Builder& Builder::trust_test_certificate(std::string pem, std::string host) {
 
 Builder& Builder::use_mock_capture_devices() {
   runtime_options_.mock_capture_devices = true;
+  return *this;
+}
+
+Builder& Builder::developer_tools(bool open_at_start, std::uint16_t remote_port) {
+  runtime_options_.developer_tools = true;
+  runtime_options_.open_inspector = open_at_start;
+  runtime_options_.remote_inspector_port = remote_port;
   return *this;
 }
 #endif
@@ -135,6 +142,7 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // The native runtime: event loop on this thread and a proxy to post to it from anywhere.
   runtime_options_.application_id = app.config().identity.identifier;
   runtime_options_.max_web_contexts = app.config().limits.web_contexts;
+  runtime_options_.product_address = app.config().build.web_address;
   runtime_options_.application_name = app.context().package_info.name;
   runtime_options_.application_version = app.context().package_info.version.to_string();
   auto created = platform::create_runtime(runtime_options_);

@@ -2,6 +2,7 @@
 // The application builder and the start-up sequence: it assembles the services, the plugins, the
 // page bridge and the native runtime, and hands the main thread to the event loop.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,11 +34,15 @@ class Builder {
   // The handler of the application's own commands (keys without "plugin:"). Without one, every such
   // command is unknown.
   Builder& invoke_handler(AppCommandHandler handler);
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+#ifdef HALYX_DEVELOPMENT_BUILD
   // Test and demo builds only: trusts one certificate for one host.
   Builder& trust_test_certificate(std::string pem, std::string host);
   // Test builds only: stand-in cameras and microphones in every web view.
   Builder& use_mock_capture_devices();
+  // Development builds only: the engine's web inspector for this run (every web view may be
+  // inspected; with `open_at_start`, the first web view's inspector opens at once), and the remote
+  // inspector on a loopback port when `remote_port` is not 0.
+  Builder& developer_tools(bool open_at_start, std::uint16_t remote_port);
 #endif
   // The application's own menu. Without one, the default application menu is installed, unless
   // `default_menu(false)`: then the application starts without a menu.

@@ -74,10 +74,19 @@ struct RuntimeOptions {
   std::string application_name, application_version;
   // Web contexts held at once at most: each has processes of its own.
   std::size_t max_web_contexts = 16;
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+  // The product's web address: a page of it that cannot be loaded is replaced by the application's
+  // own page, and tried again.
+  std::string product_address;
+#ifdef HALYX_DEVELOPMENT_BUILD
   std::optional<TrustedCertificate> test_certificate;
   // Stand-in cameras and microphones, so that tests can ask for them on a machine without any.
   bool mock_capture_devices = false;
+  // The engine's developer tools in every web view (the context menu keeps "Inspect Element"); with
+  // `open_inspector`, the inspector of the run's first web view opens once it has loaded.
+  bool developer_tools = false;
+  bool open_inspector = false;
+  // The engine's remote inspector, served on this port of the loopback address (0: none).
+  std::uint16_t remote_inspector_port = 0;
 #endif
 };
 

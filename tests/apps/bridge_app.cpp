@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     return {};
   });
   quorvane::apply_build_settings(builder);
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+#ifdef HALYX_DEVELOPMENT_BUILD
   builder.use_mock_capture_devices();  // pages here may ask for a camera the test machine lacks
 #endif
   // A second configured window showing a plain page, "second" (640x480) by default:

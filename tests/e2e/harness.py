@@ -196,6 +196,34 @@ class E2ETestCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, path, True)
         return path
 
+    def webdriver_session(self, args=()):
+        """Starts WebKitWebDriver (scripts/webdriver.sh) on a free port and a session of the app with these
+        arguments; returns (session, the driver's process). The caller quits the session."""
+        import socket
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        script = os.path.join(HERE, "..", "..", "scripts", "webdriver.sh")
+        env = dict(self.display.env, HOME=self.display_tmp())
+        driver = subprocess.Popen([script, str(port), CONFIG["app"]], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(driver.wait, 10)
+        self.addCleanup(driver.terminate)
+
+        def listening():
+            with socket.socket() as s:
+                return s.connect_ex(("127.0.0.1", port)) == 0
+        wait_until(listening, 10, what="the driver's port")
+        options = Options()
+        options.binary_location = CONFIG["app"]
+        options.set_capability("browserName", "Quorvane")
+        for arg in args:
+            options.add_argument(arg)
+        return webdriver.Remote(command_executor=f"http://127.0.0.1:{port}", options=options), driver
+
     def serve_root(self, page):
         """Serves pages/<page> as "/", the main window's address."""
         self.server.index = page

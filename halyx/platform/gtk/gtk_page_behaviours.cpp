@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,8 @@ void GtkRuntime::attach_page_behaviours(WebKitWebView* webview) {
   connect<&GtkRuntime::on_permission_request>(webview, "permission-request", this);
   connect<&GtkRuntime::on_run_file_chooser>(webview, "run-file-chooser", this);
   connect<&GtkRuntime::on_web_process_terminated>(webview, "web-process-terminated", this);
+  connect<&GtkRuntime::on_load_failed>(webview, "load-failed", this);
+  connect<&GtkRuntime::on_load_failed_with_tls_errors>(webview, "load-failed-with-tls-errors", this);
   // The engine's own requests that would show native UI on a page's word alone.
   connect<&GtkRuntime::on_engine_print>(webview, "print", this);
   connect<&GtkRuntime::on_authenticate>(webview, "authenticate", this);
@@ -81,9 +84,14 @@ gboolean GtkRuntime::on_show_notification(WebKitWebView*, WebKitNotification*, G
 }
 
 gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                     GtkRuntime*) {
+                                     [[maybe_unused]] GtkRuntime* rt) {
   // The engine's menu stays (copy, paste, spelling, back and reload), less the entries that would open
-  // a window, save a file or inspect the page: the application does none of these for pages.
+  // a window, save a file or inspect the page: the application does none of these for pages (a
+  // development run with the developer tools keeps "Inspect Element").
+  bool keep_inspect = false;
+#ifdef HALYX_DEVELOPMENT_BUILD
+  keep_inspect = rt->options_.developer_tools;
+#endif
   bool removed = false;
   for (GList* node = webkit_context_menu_get_items(menu); node;) {
     auto* item = static_cast<WebKitContextMenuItem*>(node->data);
@@ -98,7 +106,11 @@ gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
       case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
       case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
       case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+        webkit_context_menu_remove(menu, item);
+        removed = true;
+        break;
       case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+        if (keep_inspect) break;
         webkit_context_menu_remove(menu, item);
         removed = true;
         break;
@@ -279,6 +291,101 @@ void GtkRuntime::reload_after_crash(WebviewHost& host) {
   // Before its first document there is nothing to reload: the first address is loaded again.
   if (host.commits == 0) webkit_web_view_load_uri(host.webview.get(), host.initial_uri.c_str());
   else webkit_web_view_reload(host.webview.get());
+}
+
+namespace {
+// The address the application's own page is shown at: no origin, so nothing on it is the product's.
+constexpr const char* kFailurePageUri = "about:blank";
+
+// What the user is told. A load that was stopped or replaced (another navigation, a download) did
+// not fail: nothing.
+std::optional<LoadFailure> failure_of(const GError* error) {
+  if (!error || error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR ||
+      error->domain == WEBKIT_DOWNLOAD_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    return std::nullopt;
+  }
+  const bool network = g_network_monitor_get_network_available(g_network_monitor_get_default());
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE)) return LoadFailure::Offline;
+  if (error->domain == G_RESOLVER_ERROR) return network ? LoadFailure::NotFound : LoadFailure::Offline;
+  if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE)) return LoadFailure::Certificate;
+  return LoadFailure::NoAnswer;
+}
+
+// The next attempt for a web view, made if it is still there and still in the same round of retries.
+struct RetryStep {
+  GtkRuntime* runtime;
+  std::string label;
+  std::uint64_t serial, round;
+};
+}  // namespace
+
+gboolean GtkRuntime::on_load_failed(WebKitWebView* webview, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                                    GtkRuntime* rt) {
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  if (!host || host->webview.get() != webview || !failing_uri) return FALSE;
+  // Pages at other addresses keep the engine's own behaviour.
+  if (!is_product_page(failing_uri, rt->options_.product_address)) return FALSE;
+  const auto failure = failure_of(error);
+  if (!failure) return FALSE;
+  rt->show_load_failure(*host, *failure, failing_uri);
+  return TRUE;
+}
+
+gboolean GtkRuntime::on_load_failed_with_tls_errors(WebKitWebView* webview, gchar* failing_uri, GTlsCertificate*,
+                                                    GTlsCertificateFlags, GtkRuntime* rt) {
+  WebviewHost* host = rt->webview_host(label_of(webview));
+  if (!host || host->webview.get() != webview || !failing_uri) return FALSE;
+  if (!is_product_page(failing_uri, rt->options_.product_address)) return FALSE;
+  // Never an exception for the certificate: the load has failed, and the page says why. The engine
+  // finishes the failed load after this signal, so the page is shown once it has.
+  struct Show {
+    GtkRuntime* runtime;
+    std::string label, uri;
+    std::uint64_t serial;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* show = static_cast<Show*>(data);
+        if (WebviewHost* h = show->runtime->webview_host(show->label, show->serial)) {
+          show->runtime->show_load_failure(*h, LoadFailure::Certificate, show->uri);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Show{rt, host->label, failing_uri, host->serial}, [](gpointer data) { delete static_cast<Show*>(data); });
+  return TRUE;
+}
+
+void GtkRuntime::show_load_failure(WebviewHost& host, LoadFailure failure, std::string uri) {
+  const std::string page = load_failure_page(failure, uri, options_.application_name);
+  host.retry_uri = std::move(uri);
+  const std::uint64_t round = ++host.retry_round;
+  host.failure_page_loading = true;
+  webkit_web_view_load_alternate_html(host.webview.get(), page.c_str(), kFailurePageUri, nullptr);
+  // The next attempt after a pause that grows with each failure (the network's return comes first).
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(host.retry_pauses.next().count()),
+      [](gpointer data) -> gboolean {
+        auto* step = static_cast<RetryStep*>(data);
+        WebviewHost* h = step->runtime->webview_host(step->label, step->serial);
+        if (h && h->retry_round == step->round && !h->retry_uri.empty()) step->runtime->retry_load(*h);
+        return G_SOURCE_REMOVE;
+      },
+      new RetryStep{this, host.label, host.serial, round},
+      [](gpointer data) { delete static_cast<RetryStep*>(data); });
+}
+
+void GtkRuntime::retry_load(WebviewHost& host) {
+  ++host.retry_round;  // the pending timer's attempt is this one
+  host.failure_page_loading = false;
+  webkit_web_view_load_uri(host.webview.get(), host.retry_uri.c_str());
+}
+
+void GtkRuntime::on_network_changed(GNetworkMonitor*, gboolean available, GtkRuntime* rt) {
+  if (!available) return;
+  for (auto& [label, host] : rt->webviews_) {
+    if (!host->retry_uri.empty()) rt->retry_load(*host);
+  }
 }
 
 void GtkRuntime::on_download_started(WebKitWebContext*, WebKitDownload* download, GtkRuntime*) {

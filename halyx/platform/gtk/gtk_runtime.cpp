@@ -63,6 +63,14 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
   // (positions, centring, keeping above), which Wayland compositors do not let clients have. With only
   // Wayland the app runs natively on it. A GDK_BACKEND of the user's choosing always wins.
   if (!g_getenv("GDK_BACKEND")) gdk_set_allowed_backends("x11,wayland");
+#ifdef HALYX_DEVELOPMENT_BUILD
+  // The engine starts its remote inspector with its first web context when this is set: a page of
+  // the inspectable web views, served on the loopback address only.
+  if (options.remote_inspector_port) {
+    const std::string address = "127.0.0.1:" + std::to_string(options.remote_inspector_port);
+    g_setenv("WEBKIT_INSPECTOR_HTTP_SERVER", address.c_str(), TRUE);
+  }
+#endif
   int argc = 0;
   char** argv = nullptr;
   if (!gtk_init_check(&argc, &argv)) {
@@ -89,6 +97,8 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
       },
       rt.get());
   gdk_event_handler_set(&GtkRuntime::on_gdk_event, rt.get(), nullptr);
+  // The network back: a product page that could not be loaded is tried again at once.
+  connect<&GtkRuntime::on_network_changed>(g_network_monitor_get_default(), "network-changed", rt.get());
   return rt;
 }
 

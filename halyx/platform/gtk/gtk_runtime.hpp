@@ -23,6 +23,7 @@
 #include "halyx/config/appearance.hpp"
 #include "halyx/config/window_geometry.hpp"
 #include "halyx/core/bounds.hpp"
+#include "halyx/core/load_failure.hpp"
 #include "halyx/core/reload_backoff.hpp"
 #include "halyx/platform/gtk/gobject_ptr.hpp"
 #include "halyx/platform/platform.hpp"
@@ -75,6 +76,13 @@ struct WebviewHost {
   // The address it was made to load, and that of the document it shows now (set when a document
   // commits; the engine's current address is the one being loaded while a navigation is pending).
   std::string initial_uri, committed_uri;
+  // A page of the product's address that could not be loaded: the application's own page shows in
+  // its place (`failure_page_loading` until it commits) and the address is tried again. A retry timer
+  // of an earlier round does nothing.
+  std::string retry_uri;
+  RetryPauses retry_pauses;
+  std::uint64_t retry_round = 0;
+  bool failure_page_loading = false;
 };
 
 // The native objects of one window: the toplevel, and the layer that holds its web views.
@@ -273,6 +281,14 @@ class GtkRuntime final : public Runtime {
   static void on_web_process_terminated(WebKitWebView* webview, WebKitWebProcessTerminationReason reason,
                                         GtkRuntime* self);
   void reload_after_crash(WebviewHost& host);
+  // A product page that could not be loaded: the application's own page, and the next attempt.
+  static gboolean on_load_failed(WebKitWebView* webview, WebKitLoadEvent event, gchar* failing_uri, GError* error,
+                                 GtkRuntime* self);
+  static gboolean on_load_failed_with_tls_errors(WebKitWebView* webview, gchar* failing_uri, GTlsCertificate* certificate,
+                                                 GTlsCertificateFlags errors, GtkRuntime* self);
+  static void on_network_changed(GNetworkMonitor* monitor, gboolean available, GtkRuntime* self);
+  void show_load_failure(WebviewHost& host, LoadFailure failure, std::string uri);
+  void retry_load(WebviewHost& host);
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, GtkRuntime* self);
   // Lets an automation client (WebKitWebDriver) drive the web views of this context.
   void allow_automation(WebKitWebContext* context);
@@ -413,6 +429,10 @@ class GtkRuntime final : public Runtime {
   static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, MessageTarget* target);
 
   RuntimeOptions options_;
+#ifdef HALYX_DEVELOPMENT_BUILD
+  bool inspector_opened_ = false;   // the web view whose inspector opens at start is chosen
+  std::uint64_t inspector_serial_ = 0;  // that web view, until its inspector opens
+#endif
   std::shared_ptr<GtkProxy> proxy_;
   EventHandler* handler_ = nullptr;
   int exit_code_ = 0;

@@ -23,7 +23,7 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   connect<&GtkRuntime::on_download_started>(ctx, "download-started", this);
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+#ifdef HALYX_DEVELOPMENT_BUILD
   if (options_.test_certificate) {
     GError* raw = nullptr;
     auto cert = GObjectPtr<GTlsCertificate>::adopt(

@@ -57,8 +57,13 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
 
   auto ucm = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  // The web inspector is never enabled, whatever the record says.
-  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  // The web inspector is never enabled, whatever the record says, except in a development build's run
+  // that asks for it.
+  bool developer_tools = false;
+#ifdef HALYX_DEVELOPMENT_BUILD
+  developer_tools = options_.developer_tools;
+#endif
+  webkit_settings_set_enable_developer_extras(settings.get(), developer_tools ? TRUE : FALSE);
   webkit_settings_set_enable_javascript(settings.get(), c.javascript_disabled ? FALSE : TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   // Full screen is the window's, through its commands: page script's own request is refused (the
@@ -71,7 +76,7 @@ Result<GObjectPtr<WebKitWebView>> GtkRuntime::make_webview(const config::WindowC
 
   // The camera and microphone, for the pages that are granted them.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
-#ifdef HALYX_TEST_CERTIFICATE_SUPPORT
+#ifdef HALYX_DEVELOPMENT_BUILD
   if (options_.mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings.get(), TRUE);
 #endif
 
@@ -109,15 +114,31 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   WebviewHost* host = rt->webview_host(label);
   if (!host || host->webview.get() != webview) return;
   if (event == WEBKIT_LOAD_FINISHED) host->backoff.page_loaded();
+#ifdef HALYX_DEVELOPMENT_BUILD
+  if (event == WEBKIT_LOAD_FINISHED && rt->inspector_serial_ && host->serial == rt->inspector_serial_) {
+    rt->inspector_serial_ = 0;
+    // The engine docks it below the page, in the page's window; its own buttons undock it.
+    webkit_web_inspector_show(webkit_web_view_get_inspector(webview));
+  }
+#endif
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(webview);
   host->committed_uri = uri ? uri : "";
   ++host->commits;
+  // The application's own page in place of a product page that could not be loaded keeps the
+  // scripts held for the page; any other document ends the retries.
+  const bool failure_page = host->failure_page_loading;
+  host->failure_page_loading = false;
+  if (!failure_page && !host->retry_uri.empty()) {
+    host->retry_uri.clear();
+    ++host->retry_round;
+    host->retry_pauses.reset();
+  }
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());
   host->released_with_document += host->parked_requests.size();
   host->parked_requests.clear();
-  if (host->pending_scripts) {
+  if (host->pending_scripts && !failure_page) {
     std::vector<std::string> held = std::move(*host->pending_scripts);
     host->pending_scripts.reset();
     for (const auto& script : held) run_script(webview, script);

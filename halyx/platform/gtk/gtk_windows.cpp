@@ -335,6 +335,14 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     WebviewHost* v = webview_host(c.label);
     v->initial_uri = request.webview->url;
     webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
+#ifdef HALYX_DEVELOPMENT_BUILD
+    // The inspector asked for at start: the run's first web view's, once its first page has loaded (the
+    // engine shows none for a web view that has not).
+    if (options_.developer_tools && options_.open_inspector && !inspector_opened_) {
+      inspector_opened_ = true;
+      inspector_serial_ = v->serial;
+    }
+#endif
   }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
