@@ -2,6 +2,9 @@
 
 #include <boost/url/parse.hpp>
 #include <charconv>
+#include <string>
+
+#include "halyx/core/origin.hpp"
 
 namespace quorvane {
 
@@ -22,12 +25,19 @@ halyx::Result<std::string> read_address(std::string_view text, std::string_view 
   if (url->scheme_id() != boost::urls::scheme::http && url->scheme_id() != boost::urls::scheme::https) return refuse();
   if (!url->has_authority() || url->encoded_host().empty()) return refuse();
   if (url->has_userinfo()) return halyx::fail(std::string(from) + " must not carry a user name or password");
+  // A port that is no port ("5173x", "99999") would leave the run with an address of no origin, whose
+  // pages are never the product's.
+  if (url->has_port() && (url->port().empty() || url->port_number() == 0 ||
+                          url->port().size() > 5 || std::stoul(std::string(url->port())) > 65535)) {
+    return refuse();
+  }
   std::string out(url->buffer());
   if (url->encoded_path().empty()) {
     // Before any query: "http://h:1?q" reads as "http://h:1/?q".
     const auto at = out.find_first_of("?#", out.find("//") + 2);
     out.insert(at == std::string::npos ? out.size() : at, "/");
   }
+  if (!halyx::origin_of(out)) return refuse();
   return out;
 }
 

@@ -1,9 +1,6 @@
 """A development build's run against a web developer's own server (another address, plain http), and
 the engine's web inspector on request; the product's entry point reads neither option nor variable."""
-import json
-import os
 import socket
-import time
 import urllib.request
 
 from devserver import DevServer
@@ -71,14 +68,22 @@ class DevelopmentAddress(E2ETestCase):
                 self.assertEqual(app.wait(20), 2)
                 self.assertIn(text, app.stderr())
 
-    def test_the_product_entry_point_loads_the_compiled_in_address_whatever_it_is_given(self):
-        self.serve_root("report.html")
+    def test_the_product_entry_point_reads_no_option_and_no_variable(self):
+        self.serve_root("viewport.html")
+        port = free_port()
         self.launch(binary=CONFIG["product_entry"],
-                    args=["--address", self.dev_address, "--open-inspector"],
-                    env={"QUORVANE_DEV_ADDRESS": self.dev_address, "QUORVANE_INSPECTOR": "open"})
-        report = self.report("loaded")
-        self.assertEqual(report["href"], CONFIG["web_address"])
+                    args=["--address", self.dev_address, "--open-inspector", "--remote-inspector", str(port)],
+                    env={"QUORVANE_DEV_ADDRESS": self.dev_address, "QUORVANE_INSPECTOR": "open",
+                         "QUORVANE_REMOTE_INSPECTOR": str(port)})
+        # The compiled-in address, whatever it is given ...
+        report = self.report("viewport")
+        self.assertEqual((report["href"], report["height"]), (CONFIG["web_address"], 900))
         self.assertEqual(self.dev.paths_requested(), [])
+        # ... and no inspector: none docks below the page, and nothing serves the remote one.
+        with self.assertRaises(TimeoutError):
+            self.report("viewport", timeout=4)
+        with socket.socket() as s:
+            self.assertNotEqual(s.connect_ex(("127.0.0.1", port)), 0)
 
 
 class Inspector(E2ETestCase):

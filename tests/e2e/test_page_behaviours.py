@@ -2,6 +2,7 @@
 process that ended, and the website data that lasts from one run to the next."""
 import os
 import signal
+import subprocess
 import time
 import unittest
 
@@ -176,3 +177,34 @@ def app_processes(parent):
                 pass
     return out
 
+
+class SandboxThatCannotStart(E2ETestCase):
+    def test_a_sandbox_that_cannot_start_ends_the_app_with_one_clear_message(self):
+        # bubblewrap as it fails in a chroot whose root is not a mount point of its own, and a bubblewrap
+        # that cannot be run at all, each put in place of the real one for the app alone (in a mount
+        # namespace of its own).
+        self.serve_root("plain.html")
+        unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+        if subprocess.run([*unshare, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace can be made here")
+        failing = "#!/bin/sh\necho 'bwrap: Failed to make / slave: Invalid argument' >&2\nexit 1\n"
+        for what, text, mode in [("fails", failing, 0o755), ("cannot be run", failing, 0o644)]:
+            with self.subTest(bwrap=what):
+                folder = self.display_tmp()
+                fake = os.path.join(folder, "bwrap")
+                with open(fake, "w") as f:
+                    f.write(text)
+                os.chmod(fake, mode)
+                env = dict(self.display.env)
+                env["HOME"] = folder
+                run = subprocess.run([*unshare, "sh", "-c", 'mount --bind "$0" /usr/bin/bwrap && exec "$1"', fake,
+                                      CONFIG["app"]], env=env, capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 101, run.stderr)
+                lines = [l for l in run.stderr.splitlines() if l.strip() and "bwrap:" not in l and "a11y bus" not in l]
+                self.assertEqual(len(lines), 1, run.stderr)
+                self.assertIn("could not be started in its sandbox", lines[0])
+                self.assertNotIn("auxiliary process", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

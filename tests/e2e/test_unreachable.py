@@ -15,14 +15,15 @@ ROWS = [("plugin:app|name", None, {"ok": "Quorvane"}), ("plugin:window|title", N
 
 
 class Silent:
-    """A server that takes each connection and closes it at once: it does not answer. Counts attempts."""
+    """A server that takes each connection and closes it at once: it does not answer. Counts the app's
+    attempts: connections more than a second apart (one load may connect more than once)."""
 
     def __init__(self, port):
         self.sock = socket.socket()
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind(("127.0.0.1", port))
         self.sock.listen(16)
-        self.attempts = 0
+        self.connections = []  # when each came
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._thread.start()
 
@@ -32,8 +33,13 @@ class Silent:
                 conn, _ = self.sock.accept()
             except OSError:
                 return
-            self.attempts += 1
+            self.connections.append(time.monotonic())
             conn.close()
+
+    @property
+    def attempts(self):
+        times = list(self.connections)
+        return sum(1 for i, t in enumerate(times) if i == 0 or t - times[i - 1] > 1.0)
 
     def close(self):
         try:
@@ -71,16 +77,22 @@ class Unreachable(E2ETestCase):
         down = Silent(port)
         self.addCleanup(down.close)
         app = self.launch(args=["--address", f"http://127.0.0.1:{port}/"])
-        # Two attempts failed (the start's and the first retry, 5 s later): the next one waits 10 s, so
-        # what loads the page in the next few seconds is the click.
-        wait_until(lambda: down.attempts >= 2, 30, what="the first retry")
+        # Three attempts failed (at the start, 5 s and 15 s later): the next one waits 20 s, so what loads
+        # the page in the next seconds is the click.
+        wait_until(lambda: down.attempts >= 3, 40, what="the second retry")
         down.close()
         server = self.server_on(port, "report.html")
         window = app.window(title="Quorvane")
         bar = window.info()["height"] - 900
-        time.sleep(1)  # the app's page is drawn
-        window.click(700, bar + 450)  # "Try again", in the middle of the page
-        self.assertEqual(server.wait_report(4)["event"], "loaded")
+        deadline = time.monotonic() + 12
+        while True:
+            window.click(700, bar + 450)  # "Try again", in the middle of the page (once it is drawn)
+            try:
+                self.assertEqual(server.wait_report(3)["event"], "loaded")
+                break
+            except TimeoutError:
+                if time.monotonic() > deadline:
+                    raise
 
     def test_an_untrusted_certificate_is_named_and_never_bypassed(self):
 

@@ -99,6 +99,12 @@ TEST(DevOptions, RefusedWithALineThatSaysWhy) {
       {{{"--address", "http:///x"}, {}}, "--address must be an absolute http or https address, such as "
                                          "http://localhost:5173/ (got \"http:///x\")"},
       {{{"--address", "http://u:p@h/"}, {}}, "--address must not carry a user name or password"},
+      {{{"--address", "http://localhost:5173x/"}, {}}, "--address must be an absolute http or https address, such as "
+                                                       "http://localhost:5173/ (got \"http://localhost:5173x/\")"},
+      {{{"--address", "http://h:99999/"}, {}}, "--address must be an absolute http or https address, such as "
+                                               "http://localhost:5173/ (got \"http://h:99999/\")"},
+      {{{"--address", "http://h:0/"}, {}}, "--address must be an absolute http or https address, such as "
+                                           "http://localhost:5173/ (got \"http://h:0/\")"},
       {{{}, {{"QUORVANE_DEV_ADDRESS", "ftp://h/"}}}, "QUORVANE_DEV_ADDRESS must be an absolute http or https "
                                                      "address, such as http://localhost:5173/ (got \"ftp://h/\")"},
       {{{"--remote-inspector", "0"}, {}}, "--remote-inspector must be a port number from 1 to 65535 (got \"0\")"},

@@ -134,14 +134,24 @@ gboolean GtkRuntime::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
-gboolean GtkRuntime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      GtkRuntime*) {
+gboolean GtkRuntime::on_decide_policy(WebKitWebView* webview, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, GtkRuntime* rt) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // Every navigation goes ahead, to any address; a page at another host is remote for the
       // access check. (A download the navigation turns into is cancelled when it starts.) A form
       // sent again (a reload of a posted page, by the context menu or by the reload after a content
       // process ended) goes too, as the engine sends it: refusing it would leave that page blank.
+      // Reloading the application's own page in place of a product page that could not be loaded
+      // (the context menu's Reload) tries that page again.
+      WebviewHost* host = rt->webview_host(label_of(webview));
+      if (host && host->webview.get() == webview && !host->retry_uri.empty() &&
+          webkit_navigation_action_get_navigation_type(webkit_navigation_policy_decision_get_navigation_action(
+              WEBKIT_NAVIGATION_POLICY_DECISION(decision))) == WEBKIT_NAVIGATION_TYPE_RELOAD) {
+        webkit_policy_decision_ignore(decision);
+        rt->retry_load(*host);
+        break;
+      }
       webkit_policy_decision_use(decision);
       break;
     }
@@ -288,15 +298,14 @@ void GtkRuntime::on_web_process_terminated(WebKitWebView* webview, WebKitWebProc
 
 void GtkRuntime::reload_after_crash(WebviewHost& host) {
   host.backoff.reloading(ReloadBackoff::Clock::now());
+  // In place of a product page that could not be loaded: that page is tried again.
+  if (!host.retry_uri.empty()) return retry_load(host);
   // Before its first document there is nothing to reload: the first address is loaded again.
   if (host.commits == 0) webkit_web_view_load_uri(host.webview.get(), host.initial_uri.c_str());
   else webkit_web_view_reload(host.webview.get());
 }
 
 namespace {
-// The address the application's own page is shown at: no origin, so nothing on it is the product's.
-constexpr const char* kFailurePageUri = "about:blank";
-
 // What the user is told. A load that was stopped or replaced (another navigation, a download) did
 // not fail: nothing.
 std::optional<LoadFailure> failure_of(const GError* error) {
@@ -311,11 +320,11 @@ std::optional<LoadFailure> failure_of(const GError* error) {
   return LoadFailure::NoAnswer;
 }
 
-// The next attempt for a web view, made if it is still there and still in the same round of retries.
-struct RetryStep {
+// A web view, found again later if it is still there.
+struct WebviewRef {
   GtkRuntime* runtime;
   std::string label;
-  std::uint64_t serial, round;
+  std::uint64_t serial;
 };
 }  // namespace
 
@@ -337,54 +346,71 @@ gboolean GtkRuntime::on_load_failed_with_tls_errors(WebKitWebView* webview, gcha
   if (!host || host->webview.get() != webview || !failing_uri) return FALSE;
   if (!is_product_page(failing_uri, rt->options_.product_address)) return FALSE;
   // Never an exception for the certificate: the load has failed, and the page says why. The engine
-  // finishes the failed load after this signal, so the page is shown once it has.
+  // finishes the failed load after this signal, so the page is shown once it has, unless another load
+  // has started meanwhile.
   struct Show {
-    GtkRuntime* runtime;
-    std::string label, uri;
-    std::uint64_t serial;
+    WebviewRef view;
+    std::string uri;
+    std::uint64_t load_starts;
   };
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* show = static_cast<Show*>(data);
-        if (WebviewHost* h = show->runtime->webview_host(show->label, show->serial)) {
-          show->runtime->show_load_failure(*h, LoadFailure::Certificate, show->uri);
+        WebviewHost* h = show->view.runtime->webview_host(show->view.label, show->view.serial);
+        if (h && h->load_starts == show->load_starts) {
+          show->view.runtime->show_load_failure(*h, LoadFailure::Certificate, show->uri);
         }
         return G_SOURCE_REMOVE;
       },
-      new Show{rt, host->label, failing_uri, host->serial}, [](gpointer data) { delete static_cast<Show*>(data); });
+      new Show{{rt, host->label, host->serial}, failing_uri, host->load_starts},
+      [](gpointer data) { delete static_cast<Show*>(data); });
   return TRUE;
 }
 
 void GtkRuntime::show_load_failure(WebviewHost& host, LoadFailure failure, std::string uri) {
   const std::string page = load_failure_page(failure, uri, options_.application_name);
   host.retry_uri = std::move(uri);
-  const std::uint64_t round = ++host.retry_round;
+  host.retry_in_flight = false;
   host.failure_page_loading = true;
-  webkit_web_view_load_alternate_html(host.webview.get(), page.c_str(), kFailurePageUri, nullptr);
+  webkit_web_view_load_alternate_html(host.webview.get(), page.c_str(), kFailurePageUri.data(), nullptr);
   // The next attempt after a pause that grows with each failure (the network's return comes first).
-  g_timeout_add_full(
+  if (host.retry_timer) g_source_remove(host.retry_timer);
+  host.retry_timer = g_timeout_add_full(
       G_PRIORITY_DEFAULT, static_cast<guint>(host.retry_pauses.next().count()),
       [](gpointer data) -> gboolean {
-        auto* step = static_cast<RetryStep*>(data);
-        WebviewHost* h = step->runtime->webview_host(step->label, step->serial);
-        if (h && h->retry_round == step->round && !h->retry_uri.empty()) step->runtime->retry_load(*h);
+        auto* view = static_cast<WebviewRef*>(data);
+        if (WebviewHost* h = view->runtime->webview_host(view->label, view->serial)) {
+          h->retry_timer = 0;
+          if (!h->retry_uri.empty()) view->runtime->retry_load(*h);
+        }
         return G_SOURCE_REMOVE;
       },
-      new RetryStep{this, host.label, host.serial, round},
-      [](gpointer data) { delete static_cast<RetryStep*>(data); });
+      new WebviewRef{this, host.label, host.serial}, [](gpointer data) { delete static_cast<WebviewRef*>(data); });
 }
 
 void GtkRuntime::retry_load(WebviewHost& host) {
-  ++host.retry_round;  // the pending timer's attempt is this one
+  if (host.retry_timer) g_source_remove(host.retry_timer);
+  host.retry_timer = 0;
   host.failure_page_loading = false;
+  host.retry_in_flight = true;
   webkit_web_view_load_uri(host.webview.get(), host.retry_uri.c_str());
 }
 
+void GtkRuntime::end_retries(WebviewHost& host) {
+  if (host.retry_timer) g_source_remove(host.retry_timer);
+  host.retry_timer = 0;
+  host.retry_uri.clear();
+  host.retry_pauses.reset();
+  host.failure_page_loading = host.retry_in_flight = false;
+}
+
 void GtkRuntime::on_network_changed(GNetworkMonitor*, gboolean available, GtkRuntime* rt) {
+  // The system reports the network (back, or another one): each product page that could not be
+  // loaded is tried at once, unless an attempt is already on its way.
   if (!available) return;
   for (auto& [label, host] : rt->webviews_) {
-    if (!host->retry_uri.empty()) rt->retry_load(*host);
+    if (!host->retry_uri.empty() && !host->retry_in_flight) rt->retry_load(*host);
   }
 }
 

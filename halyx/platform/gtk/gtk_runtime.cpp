@@ -98,7 +98,8 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
       rt.get());
   gdk_event_handler_set(&GtkRuntime::on_gdk_event, rt.get(), nullptr);
   // The network back: a product page that could not be loaded is tried again at once.
-  connect<&GtkRuntime::on_network_changed>(g_network_monitor_get_default(), "network-changed", rt.get());
+  rt->network_handler_ =
+      connect<&GtkRuntime::on_network_changed>(g_network_monitor_get_default(), "network-changed", rt.get());
   return rt;
 }
 
@@ -131,6 +132,7 @@ GtkRuntime::GtkRuntime(const RuntimeOptions& options) : options_(options), proxy
 GtkRuntime::~GtkRuntime() {
   // GTK's own handling again, with nothing of ours.
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+  if (network_handler_) g_signal_handler_disconnect(g_network_monitor_get_default(), network_handler_);
   proxy_->close();
 }
 

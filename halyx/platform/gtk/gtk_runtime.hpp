@@ -45,6 +45,10 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& image);
 bool automation_requested();
 
 // The native objects of one web view, and what is held for its pages.
+// Where the application's own page in place of a product page that could not be loaded is shown: an
+// address of no origin, so that nothing on it is the product's.
+inline constexpr std::string_view kFailurePageUri = "about:blank";
+
 struct WebviewHost {
   WebviewHost();
   ~WebviewHost();
@@ -77,12 +81,14 @@ struct WebviewHost {
   // commits; the engine's current address is the one being loaded while a navigation is pending).
   std::string initial_uri, committed_uri;
   // A page of the product's address that could not be loaded: the application's own page shows in
-  // its place (`failure_page_loading` until it commits) and the address is tried again. A retry timer
-  // of an earlier round does nothing.
+  // its place (`failure_page_loading` until it commits) and the address is tried again, after a pause
+  // (`retry_timer`) or when the network comes back. Any other navigation ends the retries.
   std::string retry_uri;
   RetryPauses retry_pauses;
-  std::uint64_t retry_round = 0;
+  guint retry_timer = 0;
   bool failure_page_loading = false;
+  bool retry_in_flight = false;
+  std::uint64_t load_starts = 0;  // loads started in the web view
 };
 
 // The native objects of one window: the toplevel, and the layer that holds its web views.
@@ -289,6 +295,8 @@ class GtkRuntime final : public Runtime {
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available, GtkRuntime* self);
   void show_load_failure(WebviewHost& host, LoadFailure failure, std::string uri);
   void retry_load(WebviewHost& host);
+  static void end_retries(WebviewHost& host);
+  gulong network_handler_ = 0;
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, GtkRuntime* self);
   // Lets an automation client (WebKitWebDriver) drive the web views of this context.
   void allow_automation(WebKitWebContext* context);

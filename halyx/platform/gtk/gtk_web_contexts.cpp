@@ -31,6 +31,9 @@ void GtkRuntime::prepare_context(WebKitWebContext* ctx) {
     GErrorPtr err(raw);
     if (cert) webkit_web_context_allow_tls_certificate_for_host(ctx, cert.get(), options_.test_certificate->host.c_str());
   }
+  // The engine has read the remote inspector's address with its first context: the programs the
+  // application starts do not inherit it.
+  if (options_.remote_inspector_port) g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 #endif
 }
 

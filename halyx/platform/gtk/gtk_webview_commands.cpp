@@ -178,6 +178,7 @@ void GtkRuntime::print(WebviewHost& host) {
 void GtkRuntime::forget_webview(const std::string& label) {
   auto node = webviews_.extract(label);
   if (node.empty()) return;
+  end_retries(*node.mapped());
   // Its dialogs go first, while the web view they answer still exists.
   for (GObjectPtr<GtkWidget>* dialog : {&node.mapped()->print_dialog, &node.mapped()->file_dialog}) {
     if (GObjectPtr<GtkWidget> open = std::move(*dialog)) gtk_widget_destroy(open.get());

@@ -114,6 +114,13 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   WebviewHost* host = rt->webview_host(label);
   if (!host || host->webview.get() != webview) return;
   if (event == WEBKIT_LOAD_FINISHED) host->backoff.page_loaded();
+  if (event == WEBKIT_LOAD_STARTED) {
+    ++host->load_starts;
+    // A navigation other than the application's own page or the next attempt ends the retries.
+    const char* loading = webkit_web_view_get_uri(webview);
+    const std::string_view next = loading ? loading : "";
+    if (!host->retry_uri.empty() && next != kFailurePageUri && next != host->retry_uri) end_retries(*host);
+  }
 #ifdef HALYX_DEVELOPMENT_BUILD
   if (event == WEBKIT_LOAD_FINISHED && rt->inspector_serial_ && host->serial == rt->inspector_serial_) {
     rt->inspector_serial_ = 0;
@@ -126,14 +133,11 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   host->committed_uri = uri ? uri : "";
   ++host->commits;
   // The application's own page in place of a product page that could not be loaded keeps the
-  // scripts held for the page; any other document ends the retries.
-  const bool failure_page = host->failure_page_loading;
+  // scripts held for the page (they are the product page's); any other document ends the retries.
+  const bool failure_page = host->failure_page_loading && host->committed_uri == kFailurePageUri;
   host->failure_page_loading = false;
-  if (!failure_page && !host->retry_uri.empty()) {
-    host->retry_uri.clear();
-    ++host->retry_round;
-    host->retry_pauses.reset();
-  }
+  host->retry_in_flight = false;
+  if (!failure_page) end_retries(*host);
   // Requests parked for the previous document go with it.
   for (auto& request : host->parked_requests) release_parked(request.get());
   host->released_with_document += host->parked_requests.size();
