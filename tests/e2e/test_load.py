@@ -13,6 +13,8 @@ FULL = os.environ.get("LOAD_SCALE") == "full"
 CALLS = 10000
 EVENT_SECONDS = 60 if FULL else 5
 RELOADS = 100 if FULL else 20
+# What the app's resident memory may grow by over the event stream after its warm-up.
+RSS_GROWTH_KIB = 4096
 TROUBLE = ("AddressSanitizer", "runtime error", "terminate called", "faulted", "ThreadSanitizer")
 
 
@@ -77,11 +79,15 @@ class LoadTest(E2ETestCase):
         self.assertEqual(r["emitted"], 1000 * EVENT_SECONDS)
         self.assertEqual(r["counts"], [r["emitted"]] * 10)
         self.assertTrue(r["inOrder"])
-        # Resident memory after a warm-up of a quarter of the run, against its end.
+        # Resident memory after a warm-up of a quarter of the run, against its end: flat, to within
+        # what the allocator keeps (long runs move by tens of KiB). Under the sanitizers freed memory
+        # is held in quarantine, so only the figure is printed there.
         warm = [kib for t, kib in samples if t >= EVENT_SECONDS / 4]
-        if warm:
-            figure(f"events seconds={EVENT_SECONDS} rate=1000/s listeners=10 rss_after_warmup_kib={warm[0]} "
-                   f"rss_end_kib={warm[-1]} growth_kib={warm[-1] - warm[0]} peak_kib={max(warm)}")
+        self.assertGreaterEqual(len(warm), 2, samples)
+        figure(f"events seconds={EVENT_SECONDS} rate=1000/s listeners=10 rss_after_warmup_kib={warm[0]} "
+               f"rss_end_kib={warm[-1]} growth_kib={warm[-1] - warm[0]} peak_kib={max(warm)}")
+        if not CONFIG["sanitized"]:
+            self.assertLessEqual(warm[-1] - warm[0], RSS_GROWTH_KIB, samples)
         app.window().close()
         self.assert_clean_exit(app, app.wait(30))
 
