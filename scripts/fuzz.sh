@@ -29,6 +29,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# Leaks of the engine's JavaScript library (which the emitter target runs) are its own.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scripts/install-deps.sh --fuzz
 mkdir -p build
 if ! { cmake --preset fuzz && cmake --build --preset fuzz; } >build/fuzz-build.log 2>&1; then

@@ -1,0 +1,13 @@
+// The stand-in page for the emitter target: the page-side functions the app's scripts call, each
+// recording what it was handed, and the list of globals before anything ran.
+'use strict';
+globalThis.window = globalThis;
+const seen = [];
+Object.defineProperty(globalThis, '__seen', { value: seen });
+Object.defineProperty(globalThis, '__HALYX_INTERNALS__', {
+  value: Object.freeze({ runCallback: (id, value) => { seen.push(['callback', id, value]); } }),
+});
+Object.defineProperty(globalThis, '__internal_unstable_listeners_function_id__', {
+  value: (event, ids) => { seen.push(['event', event.event, event.payload, ids]); },
+});
+Object.defineProperty(globalThis, 'reportError', { value: (e) => { seen.push(['error', String(e)]); } });
