@@ -201,62 +201,11 @@ Result<MenuPtr> item_of(const Call& call, std::uint32_t rid, ItemKind kind, std:
   return lookup(call, rid, kind);
 }
 
-// The options of `new` as read for a kind: only the keys the kind reads.
-struct NewFields {
-  std::optional<std::string> id;
-  std::optional<std::string> text;
-  bool enabled = true;
-  bool checked = false;
-  std::optional<std::string> accelerator;
-  std::optional<menu::PredefinedItem> predefined;
-  std::optional<menu::MenuIcon> icon;
-  std::vector<menu::ItemPayload> items;
-};
-
-template <class T>
-struct Unwrapped {
-  using type = T;
-};
-template <class T>
-struct Unwrapped<std::optional<T>> {
-  using type = T;
-};
-
-// Reads `key` of `o` into `into` as its type, when it is there: absent and null are the same.
-template <class T>
-Status read_option(const bj::object& o, std::string_view key, T& into) {
-  const bj::value* v = o.if_contains(key);
-  if (!v || v->is_null()) return {};
-  auto value = json::decode<typename Unwrapped<T>::type>(*v);
-  if (!value) return fail(std::move(value.error()));
-  into = std::move(*value);
-  return {};
-}
-
-// Reads `options` for `kind`. Its errors are the reader's, which the caller words as argument errors.
-Result<NewFields> read_new_options(ItemKind kind, const bj::value& options) {
-  const bj::object empty;
-  if (!options.is_null() && !options.is_object()) return fail(json::invalid_type(options, "new options"));
-  const bj::object& o = options.is_object() ? options.get_object() : empty;
-  NewFields f;
-  const bool item_kind = kind == ItemKind::MenuItem || kind == ItemKind::Check || kind == ItemKind::Icon;
-  Status st = read_option(o, "id", f.id);
-  if (st) st = read_option(o, "text", f.text);
-  if (st) st = read_option(o, "enabled", f.enabled);
-  if (st && kind == ItemKind::Predefined) st = read_option(o, "item", f.predefined);
-  if (st && item_kind) st = read_option(o, "accelerator", f.accelerator);
-  if (st && kind == ItemKind::Check) st = read_option(o, "checked", f.checked);
-  if (st && (kind == ItemKind::Icon || kind == ItemKind::Submenu)) st = read_option(o, "icon", f.icon);
-  if (st && (kind == ItemKind::Menu || kind == ItemKind::Submenu)) st = read_option(o, "items", f.items);
-  if (!st) return fail(std::move(st.error()));
-  return f;
-}
-
 // `new`: the object of that kind made from its options.
 Result<MenuPtr> make_new(const Call& call, ItemKind kind, const bj::value& options) {
-  auto read = read_new_options(kind, options);
+  auto read = menu::read_new_options(kind, options);
   if (!read) return fail(invalid_args("options", "new", read.error()));
-  NewFields& f = *read;
+  menu::NewFields& f = *read;
   if (kind == ItemKind::Predefined) {
     if (!f.predefined) return fail("a predefined menu item needs its `item`");
     return make_predefined(call, *f.predefined, f.text);

@@ -151,4 +151,47 @@ Result<ItemPayload> parse_item_payload(const bj::value& v) {
   return fail(std::string(kNoPayloadForm));
 }
 
+namespace {
+
+template <class T>
+struct Unwrapped {
+  using type = T;
+};
+template <class T>
+struct Unwrapped<std::optional<T>> {
+  using type = T;
+};
+
+// Reads `key` of `o` into `into` as its type, when it is there: absent and null are the same.
+template <class T>
+Status read_option(const bj::object& o, std::string_view key, T& into) {
+  const bj::value* v = o.if_contains(key);
+  if (!v || v->is_null()) return {};
+  auto value = json::decode<typename Unwrapped<T>::type>(*v);
+  if (!value) return fail(std::move(value.error()));
+  into = std::move(*value);
+  return {};
+}
+
+}  // namespace
+
+Result<NewFields> read_new_options(ItemKind kind, const bj::value& options) {
+  const bj::object empty;
+  if (!options.is_null() && !options.is_object()) return fail(json::invalid_type(options, "new options"));
+  const bj::object& o = options.is_object() ? options.get_object() : empty;
+  NewFields f;
+  const bool item_kind = kind == ItemKind::MenuItem || kind == ItemKind::Check || kind == ItemKind::Icon;
+  Status st = read_option(o, "id", f.id);
+  if (st) st = read_option(o, "text", f.text);
+  if (st) st = read_option(o, "enabled", f.enabled);
+  if (st && kind == ItemKind::Predefined) st = read_option(o, "item", f.predefined);
+  if (st && item_kind) st = read_option(o, "accelerator", f.accelerator);
+  if (st && kind == ItemKind::Check) st = read_option(o, "checked", f.checked);
+  if (st && (kind == ItemKind::Icon || kind == ItemKind::Submenu)) st = read_option(o, "icon", f.icon);
+  if (st && (kind == ItemKind::Menu || kind == ItemKind::Submenu)) st = read_option(o, "items", f.items);
+  if (!st) return fail(std::move(st.error()));
+  return f;
+}
+
+
 }  // namespace halyx::menu

@@ -88,6 +88,23 @@ struct ItemPayload {
 };
 Result<ItemPayload> parse_item_payload(const boost::json::value& v);
 
+// The options of `new` as read for a kind: only the keys the kind reads; absent and null are the same.
+struct NewFields {
+  std::optional<std::string> id;
+  std::optional<std::string> text;
+  bool enabled = true;
+  bool checked = false;
+  std::optional<std::string> accelerator;
+  std::optional<menu::PredefinedItem> predefined;
+  std::optional<menu::MenuIcon> icon;
+  std::vector<menu::ItemPayload> items;
+};
+
+// Reads `options` (null or a record) for `kind`. Its errors are the reader's, which the command words
+// as argument errors.
+Result<NewFields> read_new_options(ItemKind kind, const boost::json::value& options);
+
+
 }  // namespace halyx::menu
 
 template <>
