@@ -48,6 +48,10 @@ run_one() {
   mkdir -p "$work" "$findings" "$(dirname "$log")"
   local limit=(-max_total_time="$seconds")
   if [ -n "$runs" ]; then limit=(-runs="$runs"); fi
+  # The engine's JavaScript library frees on its own time, so every input of the emitter target would
+  # look like a leak and be checked (some fifty inputs a second): leaks are the corpus replay's to
+  # find there (under ASan, in the test command).
+  if [ "$t" = emitters ]; then limit+=(-detect_leaks=0); fi
   set +e
   "build/fuzz/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" "${limit[@]}" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1

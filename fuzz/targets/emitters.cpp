@@ -3,7 +3,7 @@
 // library. Input: an event name, an event target as JSON, a callback id, then a payload (JSON text,
 // else the text itself as a string). For every input the joined scripts must parse and run without
 // an exception, run every part, hand the page each value equal to what went in, and write no global
-// but the listener table.
+// but the listener table. One stand-in page serves every input, reset in between.
 #include <jsc/jsc.h>
 
 #include <algorithm>
@@ -75,9 +75,14 @@ std::vector<std::string> globals(JSCContext* ctx) {
   return names;
 }
 
-JSCVirtualMachine* machine() {
-  static JSCVirtualMachine* vm = jsc_virtual_machine_new();
-  return vm;
+// The stand-in page, made once.
+JSCContext* page() {
+  static JSCContext* context = [] {
+    JSCContext* c = jsc_context_new();
+    FUZZ_CHECK(run(c, embedded(halyx_fuzz_emitters_page, halyx_fuzz_emitters_page_size)));
+    return c;
+  }();
+  return context;
 }
 
 }  // namespace
@@ -114,28 +119,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t limits[] = {0, scripts[0].size() + 1, std::size_t(-1)};
   const auto evaluations = halyx::js::batch(scripts, limits[id % 3]);
 
-  Ref<JSCContext> ctx(jsc_context_new_with_virtual_machine(machine()));
-  FUZZ_CHECK(run(ctx.get(), embedded(halyx_fuzz_emitters_page, halyx_fuzz_emitters_page_size)));
-  auto expected_globals = globals(ctx.get());
-  for (const auto& script : evaluations) FUZZ_CHECK(run(ctx.get(), script).has_value());
+  JSCContext* context = page();
+  FUZZ_CHECK(run(context, "__reset()"));
+  auto expected_globals = globals(context);
+  for (const auto& script : evaluations) FUZZ_CHECK(run(context, script).has_value());
   // The listener table is the one global the scripts may add.
-  if (target) {
-    expected_globals.emplace_back("__internal_unstable_listeners_object_id__");
+  const std::string table = "__internal_unstable_listeners_object_id__";
+  if (target && std::find(expected_globals.begin(), expected_globals.end(), table) == expected_globals.end()) {
+    expected_globals.push_back(table);
     std::sort(expected_globals.begin(), expected_globals.end());
   }
-  FUZZ_CHECK(globals(ctx.get()) == expected_globals);
+  FUZZ_CHECK(globals(context) == expected_globals);
 
   // What went in, handed over as values of the engine (no script text).
-  JSCValue* expected = jsc_value_new_object(ctx.get(), nullptr, nullptr);
+  JSCValue* expected = jsc_value_new_object(context, nullptr, nullptr);
   const std::string target_json = target ? target->to_json() : "null";
-  set(expected, "payload", string_value(ctx.get(), payload));
-  set(expected, "id", jsc_value_new_number(ctx.get(), id));
-  set(expected, "handler", jsc_value_new_number(ctx.get(), id ^ 0x5a5a5a5au));
-  set(expected, "event", target ? string_value(ctx.get(), name) : jsc_value_new_null(ctx.get()));
-  set(expected, "target", string_value(ctx.get(), target_json));
-  jsc_context_set_value(ctx.get(), "__expected", expected);
+  set(expected, "payload", string_value(context, payload));
+  set(expected, "id", jsc_value_new_number(context, id));
+  set(expected, "handler", jsc_value_new_number(context, id ^ 0x5a5a5a5au));
+  set(expected, "event", target ? string_value(context, name) : jsc_value_new_null(context));
+  set(expected, "target", string_value(context, target_json));
+  jsc_context_set_value(context, "__expected", expected);
   g_object_unref(expected);
-  const auto problems = run(ctx.get(), embedded(halyx_fuzz_emitters_check, halyx_fuzz_emitters_check_size));
+  const auto problems = run(context, embedded(halyx_fuzz_emitters_check, halyx_fuzz_emitters_check_size));
   if (!problems || !problems->empty()) std::fprintf(stderr, "emitted scripts: %s\n", problems ? problems->c_str() : "(threw)");
   FUZZ_CHECK(problems && problems->empty());
   return 0;
