@@ -26,6 +26,10 @@ bool next_code_point(std::string_view s, std::size_t& i, char32_t& out) {
     if ((b & 0xC0) != 0x80) return false;
     out = (out << 6) | (b & 0x3F);
   }
+  // Only the shortest form of a code point, and no surrogate or value past U+10FFFF: "\xC0\xAF" is no
+  // "/", and "\xC0\xB0" no "0".
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (out < kLeast[len] || out > 0x10FFFF || (out >= 0xD800 && out <= 0xDFFF)) return false;
   i += static_cast<std::size_t>(len);
   return true;
 }
