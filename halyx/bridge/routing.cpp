@@ -18,9 +18,8 @@ bool is_local_page(std::string_view page_url, std::string_view web_address) {
   auto page = origin_of(page_url);
   if (!page) return false;
   if (page->scheme == "halyx" && page->host_is_name && page->host == "localhost") return true;
-  auto base = origin_of(web_address);
-  if (!base) return false;  // a base that cannot have paths matches nothing
-  return page->scheme == base->scheme && page->host == base->host && page->port == base->port;
+  // A base that cannot have paths matches nothing.
+  return same_origin(page_url, web_address);
 }
 
 void Router::route(const std::string& webview_label, InvokeRequest req, std::shared_ptr<ReplyPath> reply) const {

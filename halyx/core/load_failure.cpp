@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "halyx/core/origin.hpp"
 #include "halyx/core/page_scripts.hpp"
 
 namespace halyx {
@@ -55,12 +54,6 @@ std::string load_failure_page(LoadFailure failure, std::string_view address, std
                                                                {"__detail__", html_text(words.detail)},
                                                                {"__address__", html_text(address)},
                                                                {"__appname__", html_text(app_name)}});
-}
-
-bool is_product_page(std::string_view url, std::string_view product_address) {
-  auto page = origin_of(url);
-  auto product = origin_of(product_address);
-  return page && product && *page == *product;
 }
 
 std::chrono::milliseconds RetryPauses::next() {

@@ -15,9 +15,6 @@ enum class LoadFailure { Offline, NotFound, NoAnswer, Certificate };
 // (a plain link to the address). It has no script and loads nothing.
 std::string load_failure_page(LoadFailure failure, std::string_view address, std::string_view app_name);
 
-// Whether `url` is a page of the product's address (same scheme, host and port).
-bool is_product_page(std::string_view url, std::string_view product_address);
-
 // The pauses between automatic attempts: 5 s, 10 s, 20 s, 40 s, then a minute each time.
 class RetryPauses {
  public:

@@ -31,4 +31,10 @@ std::string WebOrigin::serialize() const {
   return out;
 }
 
+bool same_origin(std::string_view a, std::string_view b) {
+  auto first = origin_of(a);
+  auto second = origin_of(b);
+  return first && second && *first == *second;
+}
+
 }  // namespace halyx

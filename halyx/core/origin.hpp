@@ -24,4 +24,7 @@ std::string_view default_port(std::string_view scheme);
 // The origin of an absolute address with an authority, or nothing.
 std::optional<WebOrigin> origin_of(std::string_view url);
 
+// Whether both addresses have an origin, and the same one (scheme, host and port).
+bool same_origin(std::string_view a, std::string_view b);
+
 }  // namespace halyx

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "halyx/core/load_failure.hpp"
+#include "halyx/core/origin.hpp"
 
 namespace {
 
@@ -56,8 +57,8 @@ TEST(LoadFailure, ProductPagesAreThoseOfTheAddresssOrigin) {
                                    {"https://other.example.com/", false},
                                    {"about:blank", false},
                                    {"", false}};
-  for (const auto& c : cases) EXPECT_EQ(halyx::is_product_page(c.url, "https://app.example.com/"), c.product) << c.url;
-  EXPECT_TRUE(halyx::is_product_page("http://localhost:5173/x", "http://localhost:5173/"));
+  for (const auto& c : cases) EXPECT_EQ(halyx::same_origin(c.url, "https://app.example.com/"), c.product) << c.url;
+  EXPECT_TRUE(halyx::same_origin("http://localhost:5173/x", "http://localhost:5173/"));
 }
 
 TEST(LoadFailure, PausesGrowToAMinuteAndStartAgainAfterALoad) {

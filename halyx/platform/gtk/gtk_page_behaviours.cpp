@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "halyx/core/origin.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 #include "halyx/platform/gtk/gtk_signals.hpp"
@@ -333,7 +334,7 @@ gboolean GtkRuntime::on_load_failed(WebKitWebView* webview, WebKitLoadEvent, gch
   WebviewHost* host = rt->webview_host(label_of(webview));
   if (!host || host->webview.get() != webview || !failing_uri) return FALSE;
   // Pages at other addresses keep the engine's own behaviour.
-  if (!is_product_page(failing_uri, rt->options_.product_address)) return FALSE;
+  if (!same_origin(failing_uri, rt->options_.product_address)) return FALSE;
   const auto failure = failure_of(error);
   if (!failure) return FALSE;
   rt->show_load_failure(*host, *failure, failing_uri);
@@ -344,7 +345,7 @@ gboolean GtkRuntime::on_load_failed_with_tls_errors(WebKitWebView* webview, gcha
                                                     GTlsCertificateFlags, GtkRuntime* rt) {
   WebviewHost* host = rt->webview_host(label_of(webview));
   if (!host || host->webview.get() != webview || !failing_uri) return FALSE;
-  if (!is_product_page(failing_uri, rt->options_.product_address)) return FALSE;
+  if (!same_origin(failing_uri, rt->options_.product_address)) return FALSE;
   // Never an exception for the certificate: the load has failed, and the page says why. The engine
   // finishes the failed load after this signal, so the page is shown once it has, unless another load
   // has started meanwhile.

@@ -44,11 +44,11 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const config::Image& image);
 // Whether web views made now are open to automation (the environment asks for it).
 bool automation_requested();
 
-// The native objects of one web view, and what is held for its pages.
 // Where the application's own page in place of a product page that could not be loaded is shown: an
 // address of no origin, so that nothing on it is the product's.
 inline constexpr std::string_view kFailurePageUri = "about:blank";
 
+// The native objects of one web view, and what is held for its pages.
 struct WebviewHost {
   WebviewHost();
   ~WebviewHost();
