@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: a plain Release build as a packager makes it,
-# then the dev preset, then the dev preset under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the dev preset, then the dev preset under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the unit and stress tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,9 +13,19 @@ cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALYX_WERROR=ON 
 cmake --build build/plain
 ctest --test-dir build/plain --output-on-failure -j2
 bash scripts/package.sh build/plain
+# The dev build runs every test; the asan preset runs them again under the sanitizers, but for the
+# end-to-end files that the dev build also runs on Wayland (e2e.wayland.*): the shell code they reach is
+# the X11 files' own, and under the sanitizers they took two minutes of the test command.
 for preset in dev asan; do
   echo "==== ${preset}: configure, build, test"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+# ThreadSanitizer sees only the code built with it: the native libraries of the toolkit and the engine
+# are not, so the preset runs the unit and stress tests, whose threads meet in the shell's own code (the
+# main thread's proxy among them: GLib's main context, served by the test's thread).
+echo "==== tsan: configure, build, unit and stress tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan -j2

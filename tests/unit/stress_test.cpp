@@ -1,7 +1,10 @@
 // The parts shared between threads, hammered from several at once: calls routed on the main thread
 // while their bodies run on the task pool and come back to the main thread, web views appearing and
 // going, native code emitting events and holding resources, channels sent to from many threads.
-// Every call must end in exactly one reply. Run under ThreadSanitizer by the tsan preset.
+// Every call must end in exactly one reply. Run under ThreadSanitizer by the tsan preset, with the
+// main loop played twice: by the tests' own queue, and by GLib's default main context reached through
+// the backend's real proxy (idle sources attached from other threads, as in the app).
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +17,7 @@
 
 #include "fake_runtime.hpp"
 #include "halyx/bridge/routing.hpp"
+#include "halyx/platform/gtk/gtk_proxy.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/plugin.hpp"
 #include "quorvane/app_context.hpp"
@@ -27,6 +31,57 @@ namespace bj = boost::json;
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(120);
+
+// The main loop as the test's thread plays it.
+class Loop {
+ public:
+  virtual ~Loop() = default;
+  virtual std::shared_ptr<platform::Proxy> proxy() = 0;
+  // Runs what was posted so far; returns how many tasks ran.
+  virtual std::size_t run_pending() = 0;
+  // The loop has ended: later posts are refused (what was posted before still runs when served).
+  virtual void close() = 0;
+};
+
+class QueueLoop final : public Loop {
+ public:
+  std::shared_ptr<platform::Proxy> proxy() override { return proxy_; }
+  std::size_t run_pending() override { return proxy_->run_pending(); }
+  void close() override { proxy_->close(); }
+
+ private:
+  std::shared_ptr<halyx::testing::FakeProxy> proxy_ = std::make_shared<halyx::testing::FakeProxy>();
+};
+
+// GLib's default main context, served by this thread, reached through the backend's proxy.
+class GLibLoop final : public Loop {
+ public:
+  GLibLoop() { EXPECT_TRUE(g_main_context_acquire(nullptr)); }
+  ~GLibLoop() override {
+    // Nothing this test posted may reach the next one.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_main_context_release(nullptr);
+  }
+  std::shared_ptr<platform::Proxy> proxy() override { return proxy_; }
+  std::size_t run_pending() override {
+    std::size_t turns = 0;
+    // Bounded: other threads may keep posting while this one serves.
+    while (turns < 10000 && g_main_context_iteration(nullptr, FALSE)) ++turns;
+    return turns;
+  }
+  void close() override { proxy_->close(); }
+
+ private:
+  std::shared_ptr<platform::gtk::GtkProxy> proxy_ = std::make_shared<platform::gtk::GtkProxy>();
+};
+
+enum class LoopKind { Queue, GLib };
+
+std::unique_ptr<Loop> make_loop(LoopKind kind) {
+  if (kind == LoopKind::GLib) return std::make_unique<GLibLoop>();
+  return std::make_unique<QueueLoop>();
+}
 
 // The application as the transports reach it, with this test's thread as the main thread.
 struct App {
@@ -43,7 +98,7 @@ struct App {
   bridge::Router router{"the-key", "https://app.example.com/", services.context().access_table, services.windows(),
                         dispatcher};
   halyx::testing::FakeRuntime runtime;
-  std::shared_ptr<halyx::testing::FakeProxy> loop = std::make_shared<halyx::testing::FakeProxy>();
+  std::unique_ptr<Loop> loop;
 
   // Each call's replies, by call number.
   std::unique_ptr<std::atomic<int>[]> replies;
@@ -51,13 +106,15 @@ struct App {
   std::mutex errors_mu;
   std::map<std::string, int> errors;  // error texts seen, for the failure message
 
-  explicit App(std::size_t calls) : replies(new std::atomic<int>[calls]) {
+  App(std::size_t calls, LoopKind kind) : loop(make_loop(kind)), replies(new std::atomic<int>[calls]) {
     for (std::size_t i = 0; i < calls; ++i) replies[i] = 0;
     for (auto& p : builtin_plugins()) plugins.add(std::move(p));
     plugins.add(channel_plugin());
     services.windows().add("main", "main", "https://app.example.com");
-    services.main().attach(&runtime, loop);
+    services.main().attach(&runtime, loop->proxy());
   }
+  // What is still posted runs while the services it reaches exist.
+  ~App() { loop.reset(); }
 
   void route(std::size_t n, const std::string& cmd, bj::value payload, const std::string& webview = "main") {
     InvokeRequest req;
@@ -98,11 +155,18 @@ std::pair<std::string, bj::value> mixed_call(std::size_t i) {
   }
 }
 
+class LoopStress : public ::testing::TestWithParam<LoopKind> {};
+
 }  // namespace
 
-TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEach) {
+INSTANTIATE_TEST_SUITE_P(Stress, LoopStress, ::testing::Values(LoopKind::Queue, LoopKind::GLib),
+                         [](const ::testing::TestParamInfo<LoopKind>& loop) {
+                           return loop.param == LoopKind::GLib ? "GLibMainContext" : "Queue";
+                         });
+
+TEST_P(LoopStress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEach) {
   constexpr std::size_t kCalls = 6000;
-  App app(kCalls);
+  App app(kCalls, GetParam());
   std::atomic<bool> stop{false};
 
   // Native code on other threads: emissions to every page, plugins looked up, and resources held
@@ -186,9 +250,9 @@ TEST(Stress, CallsRoutedWhileWebviewsComeAndGoAndNativeCodeEmitsEndInOneReplyEac
   app.loop->run_pending();
 }
 
-TEST(Stress, CallsInFlightWhenTheLoopEndsAreAnsweredOnceEach) {
+TEST_P(LoopStress, CallsInFlightWhenTheLoopEndsAreAnsweredOnceEach) {
   constexpr std::size_t kCalls = 2000;
-  App app(kCalls);
+  App app(kCalls, GetParam());
   // Calls that wait for the main thread, and calls that do not, while the loop serves only some of
   // them before it ends.
   for (std::size_t i = 0; i < kCalls; ++i) {

@@ -6,6 +6,10 @@
 
 #include "halyx/platform/platform.hpp"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace halyx::platform::gtk {
 
 // Posts tasks to the default main context. Always asynchronous, also when called on the main thread.
@@ -19,10 +23,15 @@ class GtkProxy final : public Proxy {
     g_source_set_callback(
         source,
         [](gpointer data) -> gboolean {
+          handed_over(data);
           (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
-        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        heap, [](gpointer data) {
+          handed_over(data);
+          delete static_cast<std::function<void()>*>(data);
+        });
+    handing_over(heap);
     g_source_attach(source, nullptr);
     g_source_unref(source);
     return true;
@@ -30,6 +39,19 @@ class GtkProxy final : public Proxy {
   void close() { alive_.store(false, std::memory_order_release); }
 
  private:
+  // The task crosses threads inside GLib's main context, under its lock. GLib is not built with
+  // ThreadSanitizer, which therefore cannot see that lock; under it, the hand-over is declared.
+  static void handing_over([[maybe_unused]] void* task) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(task);
+#endif
+  }
+  static void handed_over([[maybe_unused]] void* task) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(task);
+#endif
+  }
+
   std::atomic<bool> alive_{true};
 };
 
