@@ -8,7 +8,16 @@ set(HALYX_COMMON_PCH
   <boost/json/value_from.hpp> <boost/asio/post.hpp> <boost/asio/strand.hpp> <boost/asio/thread_pool.hpp>
   <tl/expected.hpp>)
 
-option(HALYX_PRECOMPILED_HEADERS "Precompile the headers most files read" ON)
+# On by default in Debug builds only (the development and sanitizer builds, where parsing is most of a
+# file's time). Optimised builds, as packagers make them, compile each file on its own includes, which
+# also shows a header that relies on another file's includes; and GCC 12's -O3 warns differently with
+# the headers precompiled (a false array-bounds report inside std::variant).
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(HALYX_PCH_DEFAULT ON)
+else()
+  set(HALYX_PCH_DEFAULT OFF)
+endif()
+option(HALYX_PRECOMPILED_HEADERS "Precompile the headers most files read" ${HALYX_PCH_DEFAULT})
 
 # halyx_precompile(<target> [extra headers...])
 function(halyx_precompile target)

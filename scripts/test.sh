@@ -13,9 +13,9 @@ cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALYX_WERROR=ON 
 cmake --build build/plain
 ctest --test-dir build/plain --output-on-failure -j2
 bash scripts/package.sh build/plain
-# The dev build runs every test; the asan preset runs them again under the sanitizers, but for the
-# end-to-end files that the dev build also runs on Wayland (e2e.wayland.*): the shell code they reach is
-# the X11 files' own, and under the sanitizers they took two minutes of the test command.
+# The dev build runs every test; the asan preset runs them again under the sanitizers, but for three
+# Wayland runs of end-to-end files (e2e.wayland.test_startup, _bridge, _events), which took a minute and
+# a half there: the shell's own Wayland branches are in the window commands, whose Wayland run stays.
 for preset in dev asan; do
   echo "==== ${preset}: configure, build, test"
   cmake --preset "${preset}" >/dev/null

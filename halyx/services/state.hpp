@@ -2,8 +2,10 @@
 // Managed state: one shared record per type, installed at start-up and reachable from every handler.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace halyx {
 

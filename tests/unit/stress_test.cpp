@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "fake_runtime.hpp"
@@ -37,7 +38,7 @@ class Loop {
  public:
   virtual ~Loop() = default;
   virtual std::shared_ptr<platform::Proxy> proxy() = 0;
-  // Runs what was posted so far; returns how many tasks ran.
+  // Runs what was posted so far; returns 0 when nothing was waiting.
   virtual std::size_t run_pending() = 0;
   // The loop has ended: later posts are refused (what was posted before still runs when served).
   virtual void close() = 0;
@@ -56,13 +57,15 @@ class QueueLoop final : public Loop {
 // GLib's default main context, served by this thread, reached through the backend's proxy.
 class GLibLoop final : public Loop {
  public:
-  GLibLoop() { EXPECT_TRUE(g_main_context_acquire(nullptr)); }
+  GLibLoop() : owned_(g_main_context_acquire(nullptr)) {}
   ~GLibLoop() override {
-    // Nothing this test posted may reach the next one.
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_main_context_release(nullptr);
+    // Nothing this test posted may reach the next one: later posts are refused, earlier ones run.
+    proxy_->close();
+    run_pending();
+    if (owned_) g_main_context_release(nullptr);
   }
+  // False when another thread owns the default main context: the test cannot play it.
+  bool owned() const { return owned_; }
   std::shared_ptr<platform::Proxy> proxy() override { return proxy_; }
   std::size_t run_pending() override {
     std::size_t turns = 0;
@@ -73,13 +76,18 @@ class GLibLoop final : public Loop {
   void close() override { proxy_->close(); }
 
  private:
+  const bool owned_;
   std::shared_ptr<platform::gtk::GtkProxy> proxy_ = std::make_shared<platform::gtk::GtkProxy>();
 };
 
 enum class LoopKind { Queue, GLib };
 
 std::unique_ptr<Loop> make_loop(LoopKind kind) {
-  if (kind == LoopKind::GLib) return std::make_unique<GLibLoop>();
+  if (kind == LoopKind::GLib) {
+    auto loop = std::make_unique<GLibLoop>();
+    if (!loop->owned()) throw std::runtime_error("the default main context is owned by another thread");
+    return loop;
+  }
   return std::make_unique<QueueLoop>();
 }
 
