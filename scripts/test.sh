@@ -17,11 +17,28 @@ bash scripts/package.sh build/plain
 # Wayland runs of end-to-end files (e2e.wayland.test_startup, _bridge, _events), which took a minute and
 # a half there: the shell's own Wayland branches are in the window commands, whose Wayland run stays.
 for preset in dev asan; do
-  echo "==== ${preset}: configure, build, test"
+  echo "==== ${preset}: configure, build"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}"
-  ctest --preset "${preset}"
 done
+# The two test runs go side by side: the end-to-end tests spend most of their time waiting on pages
+# and windows, not on the processor, and each build serves its pages on a port of its own (the asan
+# preset's web address is another port than dev's), with displays and buses of its own. The sanitizer
+# run's output follows the dev run's.
+echo "==== dev and asan: test (side by side)"
+mkdir -p build
+ctest --preset asan >build/asan-tests.log 2>&1 &
+asan_run=$!
+dev_status=0
+ctest --preset dev || dev_status=$?
+asan_status=0
+wait "$asan_run" || asan_status=$?
+echo "==== asan: test output"
+cat build/asan-tests.log
+if [ "$dev_status" -ne 0 ] || [ "$asan_status" -ne 0 ]; then
+  echo "test.sh: the dev tests ended with status $dev_status, the asan tests with $asan_status" >&2
+  exit 1
+fi
 # ThreadSanitizer sees only the code built with it: the native libraries of the toolkit and the engine
 # are not, so the preset runs the unit and stress tests, whose threads meet in the shell's own code (the
 # main thread's proxy among them: GLib's main context, served by the test's thread).
