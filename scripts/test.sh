@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: a plain Release build as a packager makes it,
-# then the dev preset, then the dev preset under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the unit and stress tests under ThreadSanitizer.
+# Installs what is needed, builds, and runs every test: a plain Release build as a packager makes it;
+# the dev preset and the dev preset under AddressSanitizer and UndefinedBehaviorSanitizer, built one
+# after the other and tested side by side; then the unit and stress tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,16 +23,19 @@ for preset in dev asan; do
 done
 # The two test runs go side by side: the end-to-end tests spend most of their time waiting on pages
 # and windows, not on the processor, and each build serves its pages on a port of its own (the asan
-# preset's web address is another port than dev's), with displays and buses of its own. The sanitizer
-# run's output follows the dev run's.
+# preset's web address is another port than dev's, both below the system's temporary ports), each test
+# class on a display of its own. The sanitizer run's output follows the dev run's. The sanitizer run
+# is a process group of its own, ended with the script however the script ends.
 echo "==== dev and asan: test (side by side)"
 mkdir -p build
-ctest --preset asan >build/asan-tests.log 2>&1 &
+setsid ctest --preset asan </dev/null >build/asan-tests.log 2>&1 &
 asan_run=$!
+trap 'kill -TERM -- "-$asan_run" 2>/dev/null || true' EXIT
 dev_status=0
 ctest --preset dev || dev_status=$?
 asan_status=0
 wait "$asan_run" || asan_status=$?
+trap - EXIT
 echo "==== asan: test output"
 cat build/asan-tests.log
 if [ "$dev_status" -ne 0 ] || [ "$asan_status" -ne 0 ]; then
