@@ -272,10 +272,12 @@ TEST_P(LoopStress, CallsInFlightWhenTheLoopEndsAreAnsweredOnceEach) {
   app.loop->close();
   ASSERT_TRUE(app.serve_until(static_cast<int>(kCalls))) << "answered " << app.answered.load() << " of " << kCalls;
   for (std::size_t i = 0; i < kCalls; ++i) ASSERT_EQ(app.replies[i].load(), 1) << "call " << i;
-  // The calls that needed the main thread got its fixed texts; the others their own outcome.
+  // The calls that needed the main thread got its fixed texts (an emission whose delivery found the
+  // loop gone, the event plugin's); the others their own outcome.
   for (const auto& [text, count] : app.errors) {
     EXPECT_TRUE(text == kMainThreadUnreachable || text == kNoAnswerFromMainThread || text.starts_with("The resource id ") ||
-                text == "the web view `main` is gone")
+                text == "the web view `main` is gone" ||
+                text == "the event loop has stopped: could not deliver `tick` to web view `main`")
         << text << " (" << count << ")";
   }
 }
