@@ -105,7 +105,7 @@ class PageBehaviours(E2ETestCase):
 class FileInputs(E2ETestCase):
     def choose(self, app, window, y, title):
         info = window.info()
-        self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + y), "click", "1"], check=True)
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + int(y)), "click", "1"], check=True)
         dialog = app.window(title=title)
         wait_until(lambda: self.display.x(["xdotool", "getactivewindow"]).strip() == dialog.id, 10,
                    what="the dialog to take the keyboard")
@@ -143,6 +143,42 @@ class FileInputs(E2ETestCase):
         self.choose(app, window, 700, "Open File")
         self.keys("ctrl+l", "type:" + os.path.join(folder, "b.txt"), "Return")
         self.assertEqual(self.report("files"), {"event": "files", "input": "one", "names": ["b.txt"]})
+
+    def test_a_folder_input_chooses_a_folder_and_gets_its_files(self):
+        self.serve_root("folder_input.html")
+        root = self.display_tmp()
+        folder = os.path.join(root, "chosen")
+        # Nested files come, hidden ones do not, and a link back up the tree is not followed.
+        for name, text in (("a.txt", "first"), ("sub/b.txt", "second"), (".hidden/c.txt", "no"), (".d.txt", "no")):
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        os.symlink(folder, os.path.join(folder, "loop"))
+        os.makedirs(os.path.join(root, "empty"))
+        app = self.launch()
+        window = app.window(title="Quorvane")
+        self.report("ready")
+        height = window.info()["height"]
+        chosen = {"event": "files", "input": "folder", "files": [["a.txt", "first"], ["b.txt", "second"]]}
+        # Chosen: the folder's files, read by the page.
+        self.choose(app, window, height * 0.2, "Open Folder")
+        self.keys("ctrl+l", "type:" + folder + "/", "Return", "alt+o")
+        self.assertEqual(self.report("files"), chosen)
+        # Cancelled, and an empty folder: no files.
+        self.choose(app, window, height * 0.2, "Open Folder")
+        self.keys("Escape")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "folder", "cancelled": True, "count": 2})
+        self.choose(app, window, height * 0.2, "Open Folder")
+        self.keys("ctrl+l", "type:" + os.path.join(root, "empty") + "/", "Return", "alt+o")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "folder", "cancelled": True, "count": 2})
+        # A plain file input after a folder input still chooses files.
+        self.choose(app, window, height * 0.5, "Open File")
+        self.keys("ctrl+l", "type:" + os.path.join(folder, "a.txt"), "Return")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "one", "files": [["a.txt", "first"]]})
+        # A folder input in a frame is one too.
+        self.choose(app, window, height * 0.85, "Open Folder")
+        self.keys("ctrl+l", "type:" + folder + "/", "Return", "alt+o")
+        self.assertEqual(self.report("files"), dict(chosen, input="framed"))
 
 
 class Automation(E2ETestCase):

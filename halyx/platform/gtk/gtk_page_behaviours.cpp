@@ -1,9 +1,14 @@
 // What the application answers when a web view asks: navigations, responses and downloads, new
 // windows, page dialogs, the camera and microphone, file inputs, a content process that ended, and
 // automation.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,6 +38,83 @@ bool asks_to_be_saved(WebKitURIResponse* response) {
   return attachment;
 }
 
+// The files of a folder chosen for a folder input. The engine would list the folder itself, in its
+// content process, whose sandbox cannot see the user's folders; so the application lists it and
+// hands the engine its files. As the engine does, hidden names (a leading dot) are left out; links to
+// folders are not followed (a link can lead back up the tree), links to files are taken.
+constexpr std::size_t kMaxFolderFiles = 65536;
+
+struct FolderListing {
+  std::string folder;
+  std::vector<std::string> files;
+  std::string failure;  // why the folder gives no files: too many, or unreadable
+};
+
+void list_folder(FolderListing& listing) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(listing.folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (entry.path().filename().string().starts_with('.')) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    std::error_code kind;
+    if (!entry.is_regular_file(kind)) continue;
+    if (listing.files.size() == kMaxFolderFiles) {
+      listing.failure = "The folder holds more than " + std::to_string(kMaxFolderFiles) +
+                        " files: choose a smaller one.";
+      return;
+    }
+    listing.files.push_back(entry.path().string());
+  }
+  if (ec) {
+    listing.failure = "The folder could not be read: " + ec.message() + ".";
+    return;
+  }
+  std::sort(listing.files.begin(), listing.files.end());
+}
+
+// The user is told why a chosen folder gave the page nothing (the page sees a cancel).
+void tell_folder_failure(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE, "%s",
+                                             text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Folder not opened");
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+// Lists the folder on a thread of GIO's, then answers the page's request on the main thread, which
+// alone holds the request (answering one whose web view has gone is harmless).
+void answer_with_folder(WebKitFileChooserRequest* request, std::string folder) {
+  using Request = GObjectPtr<WebKitFileChooserRequest>;
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Request> held(static_cast<Request*>(data));
+        const auto* done = static_cast<const FolderListing*>(g_task_get_task_data(G_TASK(result)));
+        if (!done->failure.empty() || done->files.empty()) {
+          // An empty folder gives the page what the engine gives it for no files: a cancel.
+          webkit_file_chooser_request_cancel(held->get());
+          if (!done->failure.empty()) tell_folder_failure(done->failure);
+          return;
+        }
+        std::vector<const char*> files;
+        files.reserve(done->files.size() + 1);
+        for (const std::string& f : done->files) files.push_back(f.c_str());
+        files.push_back(nullptr);
+        webkit_file_chooser_request_select_files(held->get(), files.data());
+      },
+      new Request(Request::ref(request)));
+  g_task_set_task_data(task, new FolderListing{std::move(folder), {}, {}},
+                       [](gpointer data) { delete static_cast<FolderListing*>(data); });
+  g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) {
+    list_folder(*static_cast<FolderListing*>(data));
+  });
+  g_object_unref(task);
+}
+
 }  // namespace
 
 // A file input's dialog on its way: the page's request, answered once the user has chosen.
@@ -41,6 +123,7 @@ struct FileChoice {
   std::string label;
   std::uint64_t serial;
   GObjectPtr<WebKitFileChooserRequest> request;
+  bool folder = false;  // a folder input: one folder is chosen, and its files are handed over
   bool answered = false;
 };
 
@@ -220,20 +303,24 @@ gboolean GtkRuntime::on_run_file_chooser(WebKitWebView* webview, WebKitFileChoos
     return TRUE;
   }
   WindowHost* window = rt->window_host(host->window_label);
-  const bool multiple = webkit_file_chooser_request_get_select_multiple(request);
+  // A folder input (told by the bridge's script as the page's click activated it) chooses one folder.
+  const bool folder = std::exchange(host->folder_input, false);
+  const bool multiple = !folder && webkit_file_chooser_request_get_select_multiple(request);
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      multiple ? "Open Files" : "Open File", window ? GTK_WINDOW(window->window.get()) : nullptr,
-      GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+      folder ? "Open Folder" : multiple ? "Open Files" : "Open File", window ? GTK_WINDOW(window->window.get()) : nullptr,
+      folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+      "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request)) {
-    gtk_file_chooser_set_filter(chooser, filter);
-  }
+  GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request);
+  if (filter && !folder) gtk_file_chooser_set_filter(chooser, filter);
+  // A folder chooser starts in the home folder: GTK's list of recent places holds files, not folders.
+  if (folder) gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
   auto choice = std::make_unique<FileChoice>(
-      FileChoice{rt, host->label, host->serial, GObjectPtr<WebKitFileChooserRequest>::ref(request)});
+      FileChoice{rt, host->label, host->serial, GObjectPtr<WebKitFileChooserRequest>::ref(request), folder});
   FileChoice* raw = choice.get();
   connect_owned<&GtkRuntime::on_file_choice>(GTK_DIALOG(dialog), "response", std::move(choice));
   // Destroyed without an answer (with its window): the page gets no files, and may ask again.
@@ -241,6 +328,14 @@ gboolean GtkRuntime::on_run_file_chooser(WebKitWebView* webview, WebKitFileChoos
   host->file_dialog = GObjectPtr<GtkWidget>::ref(dialog);
   gtk_widget_show(dialog);
   return TRUE;
+}
+
+void GtkRuntime::on_file_input_kind(WebKitUserContentManager*, WebKitJavascriptResult* result, MessageTarget* target) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  WebviewHost* host = target->runtime->webview_host(target->label, target->serial);
+  if (!host || !value || !jsc_value_is_string(value)) return;
+  GCharPtr<char> kind(jsc_value_to_string(value));
+  host->folder_input = kind && std::string_view(kind.get()) == "folder";
 }
 
 void GtkRuntime::on_file_dialog_gone(GtkWidget* dialog, FileChoice* choice) {
@@ -255,7 +350,11 @@ void GtkRuntime::on_file_dialog_gone(GtkWidget* dialog, FileChoice* choice) {
 void GtkRuntime::on_file_choice(GtkDialog* dialog, gint response, FileChoice* choice) {
   choice->answered = true;
   WebKitFileChooserRequest* request = choice->request.get();
-  if (response == GTK_RESPONSE_ACCEPT) {
+  if (response == GTK_RESPONSE_ACCEPT && choice->folder) {
+    GCharPtr<char> folder(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    if (folder) answer_with_folder(request, folder.get());
+    else webkit_file_chooser_request_cancel(request);
+  } else if (response == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
     std::vector<const char*> files;
     for (GSList* n = names; n; n = n->next) files.push_back(static_cast<const char*>(n->data));

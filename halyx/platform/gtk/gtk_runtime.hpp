@@ -75,6 +75,9 @@ struct WebviewHost {
   config::WebviewLayout layout;
   // Its print dialog and its file input's dialog while they are open (at most one each).
   GObjectPtr<GtkWidget> print_dialog, file_dialog;
+  // The kind of file input the page's last click activated, told by the bridge's own script just
+  // before the engine asks for files: the next request is for a folder while this is set.
+  bool folder_input = false;
   // When a content process that ended is reloaded.
   ReloadBackoff backoff;
   // The address it was made to load, and that of the document it shows now (set when a document
@@ -435,6 +438,7 @@ class GtkRuntime final : public Runtime {
   friend struct PendingRequest;
   std::size_t reading_bytes_ = 0;  // body bytes of requests on their way to a handler
   static void on_script_message(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, MessageTarget* target);
+  static void on_file_input_kind(WebKitUserContentManager* ucm, WebKitJavascriptResult* result, MessageTarget* target);
 
   RuntimeOptions options_;
 #ifdef HALYX_DEVELOPMENT_BUILD

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "halyx/core/page_scripts.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
 #include "halyx/platform/gtk/gtk_signals.hpp"
@@ -106,6 +107,11 @@ void GtkRuntime::attach_bridge(WebKitWebView* webview, WebKitUserContentManager*
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, "ipc", kBridgeWorld);
   connect_owned<&GtkRuntime::on_script_message>(ucm, "script-message-received::ipc",
                                                 std::make_unique<MessageTarget>(MessageTarget{this, label, serial}));
+  // Which kind of chooser the page's file inputs ask for, told from the bridge's world in every frame.
+  webkit_user_content_manager_register_script_message_handler_in_world(ucm, "halyx-file-input", kBridgeWorld);
+  connect_owned<&GtkRuntime::on_file_input_kind>(ucm, "script-message-received::halyx-file-input",
+                                                 std::make_unique<MessageTarget>(MessageTarget{this, label, serial}));
+  add_script(ucm, {std::string(scripts::source("file_inputs")), false, ScriptWorld::Bridge});
   connect<&GtkRuntime::on_load_changed>(webview, "load-changed", this);
 }
 
