@@ -106,6 +106,9 @@ class FileInputs(E2ETestCase):
     def choose(self, app, window, y, title):
         info = window.info()
         self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + int(y)), "click", "1"], check=True)
+        return self.dialog(app, title)
+
+    def dialog(self, app, title):
         dialog = app.window(title=title)
         wait_until(lambda: self.display.x(["xdotool", "getactivewindow"]).strip() == dialog.id, 10,
                    what="the dialog to take the keyboard")
@@ -179,6 +182,16 @@ class FileInputs(E2ETestCase):
         self.choose(app, window, height * 0.85, "Open Folder")
         self.keys("ctrl+l", "type:" + folder + "/", "Return", "alt+o")
         self.assertEqual(self.report("files"), dict(chosen, input="framed"))
+        # A folder input's click the page prevented leaves nothing behind: a chooser the page opens
+        # later for a plain input chooses files.
+        info = window.info()
+        self.display.x(["xdotool", "mousemove", str(info["x"] + 300), str(info["y"] + int(height * 0.2)),
+                        "keydown", "shift", "click", "1", "keyup", "shift"], check=True)
+        time.sleep(0.5)
+        self.display.x(["xdotool", "key", "p"], check=True)
+        self.dialog(app, "Open File")
+        self.keys("Escape")
+        self.assertEqual(self.report("files"), {"event": "files", "input": "one", "cancelled": True, "count": 1})
 
 
 class Automation(E2ETestCase):

@@ -1,18 +1,16 @@
 // What the application answers when a web view asks: navigations, responses and downloads, new
 // windows, page dialogs, the camera and microphone, file inputs, a content process that ended, and
 // automation.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "halyx/core/folder_files.hpp"
 #include "halyx/core/origin.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
@@ -38,79 +36,50 @@ bool asks_to_be_saved(WebKitURIResponse* response) {
   return attachment;
 }
 
-// The files of a folder chosen for a folder input. The engine would list the folder itself, in its
-// content process, whose sandbox cannot see the user's folders; so the application lists it and
-// hands the engine its files. As the engine does, hidden names (a leading dot) are left out; links to
-// folders are not followed (a link can lead back up the tree), links to files are taken.
-constexpr std::size_t kMaxFolderFiles = 65536;
-
-struct FolderListing {
-  std::string folder;
-  std::vector<std::string> files;
-  std::string failure;  // why the folder gives no files: too many, or unreadable
-};
-
-void list_folder(FolderListing& listing) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(listing.folder, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    if (entry.path().filename().string().starts_with('.')) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    std::error_code kind;
-    if (!entry.is_regular_file(kind)) continue;
-    if (listing.files.size() == kMaxFolderFiles) {
-      listing.failure = "The folder holds more than " + std::to_string(kMaxFolderFiles) +
-                        " files: choose a smaller one.";
-      return;
-    }
-    listing.files.push_back(entry.path().string());
-  }
-  if (ec) {
-    listing.failure = "The folder could not be read: " + ec.message() + ".";
-    return;
-  }
-  std::sort(listing.files.begin(), listing.files.end());
-}
-
 // The user is told why a chosen folder gave the page nothing (the page sees a cancel).
 void tell_folder_failure(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE, "%s",
+  // Not modal: it holds up no window of the application's.
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE, "%s",
                                              text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Folder not opened");
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(dialog);
 }
 
-// Lists the folder on a thread of GIO's, then answers the page's request on the main thread, which
-// alone holds the request (answering one whose web view has gone is harmless).
+// A folder input's folder: the engine would list it itself, in its content process, whose sandbox
+// cannot see the user's folders; so the application lists it (halyx::folder_files) on a thread of
+// GIO's and hands the engine its files, answering on the main thread, which alone holds the request
+// (answering one whose web view has gone is harmless).
+struct Listing {
+  std::string folder;
+  FolderFiles result;  // made on the thread
+};
+
 void answer_with_folder(WebKitFileChooserRequest* request, std::string folder) {
   using Request = GObjectPtr<WebKitFileChooserRequest>;
   GTask* task = g_task_new(
       nullptr, nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Request> held(static_cast<Request*>(data));
-        const auto* done = static_cast<const FolderListing*>(g_task_get_task_data(G_TASK(result)));
-        if (!done->failure.empty() || done->files.empty()) {
+        const FolderFiles& done = static_cast<const Listing*>(g_task_get_task_data(G_TASK(result)))->result;
+        if (!done.failure.empty() || done.files.empty()) {
           // An empty folder gives the page what the engine gives it for no files: a cancel.
           webkit_file_chooser_request_cancel(held->get());
-          if (!done->failure.empty()) tell_folder_failure(done->failure);
+          if (!done.failure.empty()) tell_folder_failure(done.failure);
           return;
         }
         std::vector<const char*> files;
-        files.reserve(done->files.size() + 1);
-        for (const std::string& f : done->files) files.push_back(f.c_str());
+        files.reserve(done.files.size() + 1);
+        for (const std::string& f : done.files) files.push_back(f.c_str());
         files.push_back(nullptr);
         webkit_file_chooser_request_select_files(held->get(), files.data());
       },
       new Request(Request::ref(request)));
-  g_task_set_task_data(task, new FolderListing{std::move(folder), {}, {}},
-                       [](gpointer data) { delete static_cast<FolderListing*>(data); });
+  g_task_set_task_data(task, new Listing{std::move(folder), {}},
+                       [](gpointer data) { delete static_cast<Listing*>(data); });
   g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) {
-    list_folder(*static_cast<FolderListing*>(data));
+    auto* listing = static_cast<Listing*>(data);
+    listing->result = folder_files(listing->folder);
   });
   g_object_unref(task);
 }

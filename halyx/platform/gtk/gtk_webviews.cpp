@@ -137,6 +137,7 @@ void GtkRuntime::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, 
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(webview);
   host->committed_uri = uri ? uri : "";
+  host->folder_input = false;  // told by the document before
   ++host->commits;
   // The application's own page in place of a product page that could not be loaded keeps the
   // scripts held for the page (they are the product page's); any other document ends the retries.
