@@ -9,7 +9,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config
   # platform layer: GTK 3 + WebKitGTK 4.1
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
   # portable core
   libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev libexpected-dev
   # unit tests and benchmarks

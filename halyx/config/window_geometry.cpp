@@ -16,14 +16,101 @@ std::optional<int> limit(const std::optional<double>& v) {
 
 }  // namespace
 
-int logical_pixels(double value, bool physical, int scale_factor) {
-  const double v = physical ? value / std::max(scale_factor, 1) : value;
+int logical_pixels(double value, bool physical, int scale_factor, double text_scale) {
+  const double v = physical ? value / std::max(scale_factor, 1) : value * (text_scale > 0 ? text_scale : 1);
   if (!(v == v)) return 0;  // not a number
   return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
 }
 
 std::int64_t physical_pixels(int logical, int scale_factor) {
   return static_cast<std::int64_t>(logical) * std::max(scale_factor, 1);
+}
+
+DesktopLayout::Axis DesktopLayout::axis(const std::vector<std::array<int, 3>>& spans, int rest) {
+  Axis a;
+  a.rest = rest;
+  std::vector<double> points{0};
+  for (const auto& [begin, end, scale] : spans) {
+    points.push_back(begin);
+    points.push_back(end);
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  // The growth of each stretch: the largest scale of the displays across it, else the rest.
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    int growth = 0;
+    for (const auto& [begin, end, scale] : spans) {
+      if (begin <= points[i] && points[i + 1] <= end) growth = std::max(growth, scale);
+    }
+    a.growth.push_back(growth ? growth : rest);
+  }
+  a.growth.push_back(rest);
+  // Values counted from the origin, which maps to itself.
+  const auto origin = static_cast<std::size_t>(std::find(points.begin(), points.end(), 0.0) - points.begin());
+  a.values.assign(points.size(), 0);
+  for (std::size_t i = origin + 1; i < points.size(); ++i) {
+    a.values[i] = a.values[i - 1] + (points[i] - points[i - 1]) * a.growth[i - 1];
+  }
+  for (std::size_t i = origin; i-- > 0;) a.values[i] = a.values[i + 1] - (points[i + 1] - points[i]) * a.growth[i];
+  a.points = std::move(points);
+  return a;
+}
+
+double DesktopLayout::Axis::at(double v) const {
+  if (v < points.front()) return values.front() - (points.front() - v) * rest;
+  // The last breakpoint at or before v.
+  const auto i = static_cast<std::size_t>(std::upper_bound(points.begin(), points.end(), v) - points.begin()) - 1;
+  return values[i] + (v - points[i]) * growth[i];
+}
+
+DesktopLayout::DesktopLayout(const std::vector<LogicalDisplay>& displays) {
+  std::vector<std::array<int, 3>> xs, ys;
+  int rest = 0;
+  for (const LogicalDisplay& d : displays) {
+    const int scale = std::max(d.scale, 1);
+    xs.push_back({d.bounds.x, d.bounds.x + std::max(d.bounds.width, 0), scale});
+    ys.push_back({d.bounds.y, d.bounds.y + std::max(d.bounds.height, 0), scale});
+    rest = rest ? std::min(rest, scale) : scale;
+  }
+  x_ = axis(xs, rest ? rest : 1);
+  y_ = axis(ys, rest ? rest : 1);
+}
+
+namespace {
+int clamped(double v) { return static_cast<int>(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
+Rect physical_rect(const Rect& r, int scale, double x, double y) {
+  const auto side = [scale](int v) { return clamped(static_cast<double>(std::max(v, 0)) * std::max(scale, 1)); };
+  return Rect{clamped(x), clamped(y), side(r.width), side(r.height)};
+}
+}  // namespace
+
+Rect DesktopLayout::physical_bounds(const LogicalDisplay& d) const {
+  return physical_rect(d.bounds, d.scale, x_.at(d.bounds.x), y_.at(d.bounds.y));
+}
+
+Rect DesktopLayout::physical_work(const LogicalDisplay& d) const {
+  // The work area keeps its offsets within its display, in the display's own pixels.
+  const Rect b = physical_bounds(d);
+  const int scale = std::max(d.scale, 1);
+  return physical_rect(d.work, d.scale, b.x + static_cast<double>(d.work.x - d.bounds.x) * scale,
+                       b.y + static_cast<double>(d.work.y - d.bounds.y) * scale);
+}
+
+WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale) {
+  WindowConfig c = record;
+  if (!(text_scale > 0) || text_scale == 1) return c;
+  const auto scale = [text_scale](std::optional<double>& v) {
+    if (v) *v *= text_scale;
+  };
+  c.width *= text_scale;
+  c.height *= text_scale;
+  scale(c.x);
+  scale(c.y);
+  scale(c.min_width);
+  scale(c.min_height);
+  scale(c.max_width);
+  scale(c.max_height);
+  return c;
 }
 
 Point requested_position(const WindowConfig& c) { return Point{c.x ? coordinate(*c.x) : 0, c.y ? coordinate(*c.y) : 0}; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "halyx/config/window_config.hpp"
 
@@ -24,11 +25,50 @@ struct WindowPlacement {
 };
 
 // A length a page gives for a window, in the toolkit's logical pixels: physical pixels are divided by
-// the window's scale factor, logical points are taken as they are; rounded to the nearest pixel and
-// bounded, so that no value can overflow what the toolkit takes.
-int logical_pixels(double value, bool physical, int scale_factor);
+// the toolkit's scale, logical points are multiplied by the desktop's text scaling (the toolkit's
+// pixels in one of the page's points); rounded once, to the nearest pixel, and bounded, so that no
+// value can overflow what the toolkit takes.
+int logical_pixels(double value, bool physical, int scale_factor, double text_scale = 1);
 // A length the toolkit reports (logical pixels), in physical pixels.
 std::int64_t physical_pixels(int logical, int scale_factor);
+
+// The desktop's displays in physical pixels. The toolkit describes each display by its rectangle
+// in logical pixels of the desktop (and its work area) and its own scale; a desktop whose displays
+// have different scales has no one factor between the two. Each display keeps its own size in device
+// pixels (its logical size times its scale); positions follow a map along each axis that grows, over
+// every stretch of the logical desktop, by the largest scale of the displays across that stretch (the
+// smallest scale of all where none is), counted from the origin. So displays side by side stay side by
+// side, no two overlap, and with one scale everywhere every value is that scale times the logical one.
+struct LogicalDisplay {
+  Rect bounds, work;
+  int scale = 1;
+};
+class DesktopLayout {
+ public:
+  explicit DesktopLayout(const std::vector<LogicalDisplay>& displays);
+  // A display's bounds and work area in physical pixels.
+  Rect physical_bounds(const LogicalDisplay& display) const;
+  Rect physical_work(const LogicalDisplay& display) const;
+  // A logical point of the desktop in physical pixels.
+  double physical_x(double x) const { return x_.at(x); }
+  double physical_y(double y) const { return y_.at(y); }
+
+ private:
+  // A map along one axis: the logical breakpoints, the physical value at each, and the growth of
+  // the stretch that starts there (the stretches before the first and after the last grow by `rest`).
+  struct Axis {
+    std::vector<double> points, values;
+    std::vector<int> growth;
+    int rest = 1;
+    double at(double v) const;
+  };
+  static Axis axis(const std::vector<std::array<int, 3>>& spans, int rest);  // begin, end, scale
+  Axis x_, y_;
+};
+
+// The record with its lengths and position (the page's points) in the toolkit's logical pixels: each
+// times the desktop's text scaling.
+WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale);
 
 // The point whose monitor the window opens on: the record's position, or the origin.
 struct Point {

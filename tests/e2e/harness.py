@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -149,10 +150,11 @@ class App:
 
 class E2ETestCase(unittest.TestCase):
     """One display and one server for the class; the page at "/" is chosen per test."""
+    wayland_scale = 1  # the scale of the Wayland compositor's output
 
     @classmethod
     def setUpClass(cls):
-        cls.display = (WaylandDisplay() if DISPLAY_KIND == "wayland" else Display()).__enter__()
+        cls.display = (WaylandDisplay(scale=cls.wayland_scale) if DISPLAY_KIND == "wayland" else Display()).__enter__()
         port = urllib.parse.urlsplit(CONFIG["web_address"]).port or 443
         # The page API module is served under /page-api/ for the pages written against it.
         cls.server = DevServer(PAGES, port, CONFIG["cert"], CONFIG["key"], mounts={"page-api/": PAGE_API}).start()
@@ -189,6 +191,22 @@ class E2ETestCase(unittest.TestCase):
                 print(f"app stderr:\n{app.stderr()}")
         for app in self.apps:
             app.stop()
+
+    def settings_daemon(self, settings):
+        """The desktop's settings (xsettingsd's lines), as a settings daemon hands them to X clients
+        until the test ends. Returns a function that changes them."""
+        conf = os.path.join(self.display_tmp(), "xsettingsd.conf")
+        with open(conf, "w") as f:
+            f.write(settings)
+        daemon = subprocess.Popen(["xsettingsd", "-c", conf], env=self.display.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(daemon.wait, 10)
+        self.addCleanup(daemon.terminate)
+        def change(new):
+            with open(conf, "w") as f:
+                f.write(new)
+            daemon.send_signal(signal.SIGHUP)
+        return change
 
     def display_tmp(self):
         """A folder for this test, removed afterwards."""

@@ -121,23 +121,26 @@ class Events(E2ETestCase):
 
     @unittest.skipUnless(ON_X, "a settings daemon hands the desktop's settings to X clients only")
     def test_theme_changes_follow_the_desktops_theme(self):
-        # The desktop's settings, as a settings daemon hands them to X clients.
-        conf = os.path.join(self.display_tmp(), "xsettingsd.conf")
-        def theme(name):
-            with open(conf, "w") as f:
-                f.write(f'Net/ThemeName "{name}"\n')
-        theme("Adwaita")
-        daemon = subprocess.Popen(["xsettingsd", "-c", conf], env=self.display.env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        self.addCleanup(daemon.wait, 10)
-        self.addCleanup(daemon.terminate)
+        change = self.settings_daemon('Net/ThemeName "Adwaita"\n')
         self.serve_root("theme.html")
         self.launch()
         self.report("listening")
         for name, expected in (("Adwaita-dark", "dark"), ("Adwaita", "light")):
-            theme(name)
-            daemon.send_signal(signal.SIGHUP)
+            change(f'Net/ThemeName "{name}"\n')
             self.assertEqual(self.report("theme")["payload"], expected, name)
+
+    @unittest.skipUnless(ON_X, "a settings daemon hands the desktop's settings to X clients only")
+    def test_a_change_of_the_desktops_dpi_setting_is_a_scale_change(self):
+        change = self.settings_daemon("Xft/DPI 98304\n")  # 96 dots an inch
+        self.serve_root("scale_change.html")
+        app = self.launch()
+        self.report("listening")
+        change("Xft/DPI 147456\n")  # 144
+        scaled = self.report("scale")["payload"]
+        # The content area, unchanged in device pixels: the page now sees it in points of 1.5 pixels.
+        window = app.window(title="Quorvane")
+        self.assertEqual(scaled["scaleFactor"], 1.5)
+        self.assertEqual(scaled["size"]["width"], window.info()["width"])
 
     def test_theme_changes_follow_the_desktops_colour_scheme_from_the_start(self):
         # A private session bus with a settings portal whose colour scheme is dark from the start.

@@ -72,7 +72,52 @@ class WindowGetters(E2ETestCase):
 
     @needs_x
     def test_getters_agree_with_the_window_system(self):
-        self.display.x(["xdotool", "mousemove", "321", "234"], check=True)
+        self.check_getters_against_x(scale=1)
+
+    @needs_x
+    def test_getters_give_device_pixels_at_a_scale_of_two(self):
+        # GDK's whole-number scale: windows and pages draw every logical pixel as 2 x 2 device pixels.
+        self.check_getters_against_x(scale=2, env={"GDK_SCALE": "2"})
+
+    @needs_x
+    def test_getters_give_device_pixels_when_the_desktop_scales_by_one_and_a_half(self):
+        # The desktop's 150 % on X (its DPI setting): GDK's scale stays 1 and the engine draws each of
+        # the page's points as 1.5 device pixels, so the window's scale factor is 1.5.
+        self.check_getters_against_x(scale=1.5, env={"GDK_DPI_SCALE": "1.5"})
+
+    @needs_x
+    def test_logical_values_are_the_pages_points_at_one_and_a_half(self):
+        # Physical sizes are device pixels; logical ones the page's points, 1.5 device pixels each: the
+        # page's viewport (in its points) is the content area over 1.5, and the main window's smallest
+        # size, 1100 x 700 points, is 1650 x 1050 device pixels.
+        ok = {"ok": None}
+        rows = [
+            ("plugin:window|inner_size", None, lambda outcome: "ok" in outcome),
+            ("plugin:window|set_size", {"value": {"Physical": {"width": 1701, "height": 1051}}}, ok),
+            Eventually("plugin:window|inner_size", None, {"ok": {"width": 1701, "height": 1051}}),
+            ("plugin:window|set_size", {"value": {"Logical": {"width": 1200, "height": 740}}}, ok),
+            Eventually("plugin:window|inner_size", None, {"ok": {"width": 1800, "height": 1110}}),
+            ("plugin:window|scale_factor", None, {"ok": 1.5}),
+        ]
+        app, results = self.check_rows(rows, binary=CONFIG["bridge_app"], env={"GDK_DPI_SCALE": "1.5"})
+        first = results[0]["ok"]
+        self.assertEqual((int(first["width"] / 1.5), int(first["height"] / 1.5)),
+                         (self.viewport["width"], self.viewport["height"]))
+        window = app.window(title="Quorvane")
+        info = self.content_info(window, self.menu_bar_height(window, 1110))
+        self.assertEqual((info["width"], info["height"]), (1800, 1110))
+
+    @needs_x
+    def test_getters_give_device_pixels_at_the_desktops_125_percent(self):
+        # The desktop's own DPI setting (120 dots an inch), as its settings daemon hands it to X clients.
+        self.check_getters_against_x(scale=1.25, settings='Xft/DPI 122880\n')
+
+    def check_getters_against_x(self, scale, env=None, settings=None):
+        if settings:
+            self.settings_daemon(settings)
+            time.sleep(0.5)  # it takes the settings selection (a client that starts first follows it anyway)
+        # An odd pointer position: at a scale of 2 it lies between two logical pixels.
+        self.display.x(["xdotool", "mousemove", "321", "235"], check=True)
         getters = ["scale_factor", "inner_position", "outer_position", "inner_size", "outer_size", "is_fullscreen",
                    "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable", "is_maximizable",
                    "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top", "title", "theme",
@@ -83,17 +128,17 @@ class WindowGetters(E2ETestCase):
             ("plugin:window|monitor_from_point", {"x": 10}),
             ("plugin:window|is_visible", {"label": "gone"}),
         ]
-        app, results = self.run_rows(rows)
+        app, results = self.run_rows(rows, env=env)
         got = dict(zip(getters, results))
         window = app.window(title="Quorvane")
         whole = window.info()
-        info = self.content_info(window, self.menu_bar_height(window))
+        info = self.content_info(window, self.menu_bar_height(window, round(self.viewport["height"] * scale)))
         left, right, top, bottom = window.frame_extents()
         active = re.search(r"window id # (0x[0-9a-f]+)", self.display.x(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
         focused = bool(active) and int(active.group(1), 16) == int(window.id)
         screen = {"width": self.display.width, "height": self.display.height}
         expected = {
-            "scale_factor": 1,  # Xvfb has one display at scale 1: physical pixels are X's pixels
+            "scale_factor": scale,  # physical pixels are X's pixels
             "inner_position": {"x": info["x"], "y": info["y"]},
             "outer_position": {"x": whole["x"] - left, "y": whole["y"] - top},
             "inner_size": {"width": info["width"], "height": info["height"]},
@@ -101,7 +146,7 @@ class WindowGetters(E2ETestCase):
             "is_fullscreen": False, "is_minimized": False, "is_maximized": False, "is_focused": focused,
             "is_decorated": True, "is_resizable": True, "is_maximizable": True, "is_minimizable": True,
             "is_closable": True, "is_visible": True, "is_enabled": True, "is_always_on_top": False,
-            "title": "Quorvane", "theme": "light", "cursor_position": {"x": 321, "y": 234},
+            "title": "Quorvane", "theme": "light", "cursor_position": {"x": 321, "y": 235},
             "get_all_windows": ["main"],
         }
         for name, value in expected.items():
@@ -109,7 +154,7 @@ class WindowGetters(E2ETestCase):
                 self.assertEqual(got[name], {"ok": value})
         monitor = got["primary_monitor"]["ok"]
         self.assertEqual(list(monitor), MONITOR_KEYS)
-        self.assertEqual((monitor["size"], monitor["position"], monitor["scaleFactor"]), (screen, {"x": 0, "y": 0}, 1))
+        self.assertEqual((monitor["size"], monitor["position"], monitor["scaleFactor"]), (screen, {"x": 0, "y": 0}, scale))
         area = monitor["workArea"]
         self.assertLessEqual(area["size"]["width"] + area["position"]["x"], screen["width"])
         self.assertEqual(got["current_monitor"], {"ok": monitor})
@@ -490,3 +535,23 @@ class WindowsOnWayland(E2ETestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class WindowsOnAScaledWaylandOutput(E2ETestCase):
+    """A Wayland output at a scale of 2: GTK draws each logical pixel as 2 x 2 device pixels, and the
+    getters answer device pixels."""
+    wayland_scale = 2
+
+    @only_wayland
+    def test_getters_give_device_pixels(self):
+        getters = ["scale_factor", "inner_size", "outer_size", "current_monitor"]
+        _, results = self.run_rows([("plugin:window|" + g, None) for g in getters], binary=CONFIG["bridge_app"])
+        got = {g: r.get("ok", r) for g, r in zip(getters, results)}
+        self.assertEqual(got["scale_factor"], 2)
+        self.assertEqual(got["inner_size"], {"width": self.viewport["width"] * 2, "height": self.viewport["height"] * 2})
+        self.assertEqual(got["outer_size"]["width"], got["inner_size"]["width"])
+        # The output's mode, in device pixels.
+        device = {"width": self.display.width * 2, "height": self.display.height * 2}
+        self.assertEqual(got["current_monitor"], {"name": "headless", "size": device, "position": {"x": 0, "y": 0},
+                                                  "workArea": {"position": {"x": 0, "y": 0}, "size": device},
+                                                  "scaleFactor": 2})

@@ -9,8 +9,10 @@ import time
 class WaylandDisplay:
     kind = "wayland"
 
-    def __init__(self, width=1920, height=1200):
-        self.width, self.height = width, height
+    def __init__(self, width=1920, height=1200, scale=1):
+        # The output's size in its logical pixels (Weston's headless output is `scale` times as many
+        # device pixels each way), and its whole-number scale.
+        self.width, self.height, self.scale = width, height, scale
 
     def __enter__(self):
         # Weston puts its socket in the runtime folder; a private one keeps runs apart (under /tmp: a
@@ -24,7 +26,7 @@ class WaylandDisplay:
         try:
             self.weston = subprocess.Popen(
                 ["weston", "--backend=headless-backend.so", f"--socket={self.name}", f"--width={self.width}",
-                 f"--height={self.height}", "--idle-time=0"],
+                 f"--height={self.height}", f"--scale={self.scale}", "--idle-time=0"],
                 env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime), stdout=self._log, stderr=self._log)
             socket = os.path.join(self.runtime, self.name)
             deadline = time.monotonic() + 20

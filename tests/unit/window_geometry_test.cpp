@@ -133,3 +133,50 @@ TEST(WindowGeometry, WebViewPlaceInItsWindow) {
   const auto none = area_fractions(Rect{5, 5, 10, 10}, 0, 0);
   EXPECT_EQ(none, (std::array<double, 4>{0, 0, 0, 0}));
 }
+
+// Displays of mixed scales in physical pixels: each keeps its device size, neighbours stay neighbours
+// and no two overlap; with one scale everywhere it is that scale times every logical value.
+TEST(WindowGeometry, DisplaysOfMixedScalesLieSideBySideInPhysicalPixels) {
+  const auto display = [](Rect bounds, int scale, Rect work = {}) {
+    return LogicalDisplay{bounds, work.width ? work : bounds, scale};
+  };
+  struct Case {
+    const char* what;
+    std::vector<LogicalDisplay> displays;
+    std::vector<Rect> expected;
+  } cases[] = {
+      {"one display at 2", {display({0, 0, 960, 600}, 2)}, {{0, 0, 1920, 1200}}},
+      {"two at 2, the second right of the first", {display({0, 0, 960, 600}, 2), display({960, 0, 800, 600}, 2)},
+       {{0, 0, 1920, 1200}, {1920, 0, 1600, 1200}}},
+      {"one at 2 not at the origin", {display({100, 50, 960, 600}, 2)}, {{200, 100, 1920, 1200}}},
+      // Scaled by its own factor, the second would start at 3840 and leave a gap.
+      {"1 then 2, side by side", {display({0, 0, 1920, 1080}, 1), display({1920, 0, 1280, 720}, 2)},
+       {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}}},
+      // Scaled by its own factor, the first would end at 2560 and overlap the second from 1280.
+      {"2 then 1, side by side", {display({0, 0, 1280, 720}, 2), display({1280, 0, 1920, 1080}, 1)},
+       {{0, 0, 2560, 1440}, {2560, 0, 1920, 1080}}},
+      {"2 left of the origin, 1 at it", {display({-1280, 0, 1280, 720}, 2), display({0, 0, 1920, 1080}, 1)},
+       {{-2560, 0, 2560, 1440}, {0, 0, 1920, 1080}}},
+      {"1 above 2", {display({0, 0, 1920, 1080}, 1), display({0, 1080, 1280, 720}, 2)},
+       {{0, 0, 1920, 1080}, {0, 1080, 2560, 1440}}},
+  };
+  for (const auto& c : cases) {
+    const DesktopLayout layout(c.displays);
+    std::vector<Rect> got;
+    for (const auto& d : c.displays) got.push_back(layout.physical_bounds(d));
+    EXPECT_EQ(got, c.expected) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      for (std::size_t j = i + 1; j < got.size(); ++j) {
+        const Rect &a = got[i], &b = got[j];
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << c.what << ": displays " << i << " and " << j << " overlap";
+      }
+    }
+  }
+  // A work area keeps its place in its display, in that display's pixels; a point maps with its display.
+  const std::vector<LogicalDisplay> two{display({0, 0, 1920, 1080}, 1), display({1920, 0, 1280, 720}, 2, {1920, 32, 1280, 688})};
+  const DesktopLayout layout(two);
+  EXPECT_EQ(layout.physical_work(two[1]), (Rect{1920, 64, 2560, 1376}));
+  EXPECT_EQ(std::pair(layout.physical_x(1920 + 100.5), layout.physical_y(10.25)), std::pair(2121.0, 20.5));
+  EXPECT_EQ(std::pair(layout.physical_x(100.5), layout.physical_x(-3)), std::pair(100.5, -3.0));
+}

@@ -102,6 +102,7 @@ void GtkRuntime::watch_appearance() {
     connect<&GtkRuntime::on_settings_changed>(settings, "notify::gtk-application-prefer-dark-theme", this);
     connect<&GtkRuntime::on_settings_changed>(settings, "notify::gtk-theme-name", this);
   }
+  if (GdkScreen* screen = gdk_screen_get_default()) connect<&GtkRuntime::on_resolution>(screen, "notify::resolution", this);
   reported_theme_ = config::effective_theme(appearance());
   // Where the settings portal runs, the desktop's colour scheme decides (read once, then followed).
   g_dbus_proxy_new_for_bus(

@@ -428,7 +428,7 @@ bool GtkRuntime::popup_menu(const std::string& label, MenuSnapshot snapshot, std
   gdk_window_get_device_position(gdk, pointer, &px, &py, nullptr);
   GdkRectangle rect{px, py, 1, 1};
   if (at) {
-    const int scale = gtk_widget_get_scale_factor(content);
+    const Scale scale = scale_of(content);
     rect.x = area.x + logical_bounded(at->x, at->physical, scale);
     rect.y = area.y + logical_bounded(at->y, at->physical, scale);
   }

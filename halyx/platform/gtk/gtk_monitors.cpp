@@ -1,6 +1,9 @@
 // Displays and the pointer on GTK, in physical pixels of the desktop.
 #include <cassert>
 #include <cmath>
+#include <vector>
+
+#include "halyx/config/window_geometry.hpp"
 
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
@@ -8,43 +11,70 @@
 namespace halyx::platform::gtk {
 namespace {
 
-MonitorInfo info_of(GdkMonitor* monitor) {
+// The desktop's displays as GDK describes them (logical pixels and each one's scale), in its order.
+struct Displays {
+  std::vector<GdkMonitor*> monitors;
+  std::vector<config::LogicalDisplay> logical;
+  config::DesktopLayout layout;
+};
+
+Displays displays() {
+  std::vector<GdkMonitor*> monitors;
+  std::vector<config::LogicalDisplay> logical;
+  GdkDisplay* display = gdk_display_get_default();
+  for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle g{}, work{};
+    gdk_monitor_get_geometry(monitor, &g);
+    gdk_monitor_get_workarea(monitor, &work);
+    monitors.push_back(monitor);
+    logical.push_back({{g.x, g.y, g.width, g.height}, {work.x, work.y, work.width, work.height},
+                       gdk_monitor_get_scale_factor(monitor)});
+  }
+  config::DesktopLayout layout(logical);
+  return {std::move(monitors), std::move(logical), std::move(layout)};
+}
+
+MonitorInfo info_of(const Displays& d, std::size_t i) {
   MonitorInfo m;
-  const int scale = gdk_monitor_get_scale_factor(monitor);
-  m.scale_factor = scale;
-  const char* model = gdk_monitor_get_model(monitor);
+  m.scale_factor = d.logical[i].scale * text_scale();
+  const char* model = gdk_monitor_get_model(d.monitors[i]);
   if (model && *model) m.name = model;
-  GdkRectangle g{}, work{};
-  gdk_monitor_get_geometry(monitor, &g);
-  gdk_monitor_get_workarea(monitor, &work);
-  const auto extent = [scale](int v) { return static_cast<std::uint32_t>(std::max(0, v) * scale); };
-  m.position = {g.x * scale, g.y * scale};
-  m.size = {extent(g.width), extent(g.height)};
-  m.work_position = {work.x * scale, work.y * scale};
+  const config::Rect bounds = d.layout.physical_bounds(d.logical[i]);
+  const config::Rect work = d.layout.physical_work(d.logical[i]);
+  const auto extent = [](int v) { return static_cast<std::uint32_t>(std::max(0, v)); };
+  m.position = {bounds.x, bounds.y};
+  m.size = {extent(bounds.width), extent(bounds.height)};
+  m.work_position = {work.x, work.y};
   m.work_size = {extent(work.width), extent(work.height)};
   return m;
+}
+
+std::optional<MonitorInfo> info_of(const Displays& d, GdkMonitor* monitor) {
+  for (std::size_t i = 0; i < d.monitors.size(); ++i) {
+    if (d.monitors[i] == monitor) return info_of(d, i);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<MonitorInfo> GtkRuntime::monitors() {
   assert(is_main_thread());
+  const Displays d = displays();
   std::vector<MonitorInfo> out;
-  GdkDisplay* display = gdk_display_get_default();
-  for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
-    out.push_back(info_of(gdk_display_get_monitor(display, i)));
-  }
+  for (std::size_t i = 0; i < d.monitors.size(); ++i) out.push_back(info_of(d, i));
   return out;
 }
 
 std::optional<MonitorInfo> GtkRuntime::primary_monitor() {
   assert(is_main_thread());
+  const Displays d = displays();
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
   // Wayland has no primary display: the compositor's first one stands for it, as it does for placing.
-  if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return std::nullopt;
-  return info_of(monitor);
+  if (!monitor && !d.monitors.empty()) monitor = d.monitors.front();
+  return monitor ? info_of(d, monitor) : std::nullopt;
 }
 
 std::optional<MonitorInfo> GtkRuntime::window_monitor(const std::string& label) {
@@ -54,13 +84,13 @@ std::optional<MonitorInfo> GtkRuntime::window_monitor(const std::string& label) 
   GdkWindow* gdk = gtk_widget_get_window(it->second->window.get());
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = gdk && display ? gdk_display_get_monitor_at_window(display, gdk) : nullptr;
-  if (!monitor) return std::nullopt;
-  return info_of(monitor);
+  return monitor ? info_of(displays(), monitor) : std::nullopt;
 }
 
 std::optional<MonitorInfo> GtkRuntime::monitor_at(double x, double y) {
   assert(is_main_thread());
-  // The first display whose bounds contain the point; none: nothing (not the nearest one).
+  // The display whose bounds contain the point (displays never overlap in physical pixels); none:
+  // nothing (not the nearest one).
   for (const MonitorInfo& m : monitors()) {
     if (x >= m.position.x && y >= m.position.y && x < m.position.x + static_cast<double>(m.size.width) &&
         y < m.position.y + static_cast<double>(m.size.height)) {
@@ -76,11 +106,11 @@ std::pair<double, double> GtkRuntime::cursor_position() {
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (!pointer) return {0, 0};
-  int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
-  const int scale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
-  return {static_cast<double>(x) * scale, static_cast<double>(y) * scale};
+  // Where GDK has it to a fraction of a logical pixel (at a scale of 2, an odd device pixel).
+  double x = 0, y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  const Displays d = displays();
+  return {d.layout.physical_x(x), d.layout.physical_y(y)};
 }
 
 }  // namespace halyx::platform::gtk

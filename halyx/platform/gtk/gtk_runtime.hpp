@@ -143,9 +143,32 @@ struct WindowHost {
 
 inline constexpr std::size_t kMaxParkedRequests = 64;
 
-// Logical pixels (what GTK takes) of a length a page gives in either unit. X keeps 16 bits of a
-// coordinate or size: larger values would be refused by the display server, which ends a GTK program.
-int logical_bounded(double value, bool physical, int scale);
+// How a window's pixels relate. GDK draws each of its logical pixels as `device` x `device` device
+// pixels (its whole-number scale); the engine draws each of a page's points as `text` of GDK's logical
+// pixels (the desktop's text scaling, from its DPI setting, which the engine applies to pages as a
+// zoom while the page's devicePixelRatio stays the whole number). Pages give and hear physical values
+// in device pixels and logical ones in their own points: the window's scale factor is the product.
+struct Scale {
+  int device = 1;
+  double text = 1;
+  double factor() const { return device * text; }
+};
+// The desktop's text scaling: GDK's font resolution over the usual 96 dots an inch.
+double text_scale();
+Scale scale_of(GtkWidget* widget);
+
+// Where X has a window, in device pixels: its origin, and its frame (the window manager's where it
+// has one). Nothing when the window is not on X or X could not tell.
+struct DeviceGeometry {
+  int x = 0, y = 0;
+  config::Rect frame;
+};
+std::optional<DeviceGeometry> x11_device_geometry(GdkWindow* window);
+
+// GDK's logical pixels (what GTK takes) of a length a page gives in either unit, rounded once. X keeps
+// 16 bits of a coordinate or size: larger values would be refused by the display server, which ends a
+// GTK program.
+int logical_bounded(double value, bool physical, Scale scale);
 
 // The largest side of a window, in device pixels. On Wayland the toolkit draws the whole surface into one
 // image of four bytes a pixel, which it cannot create past 2 GiB (the page then never draws again); 16384
@@ -255,7 +278,7 @@ class GtkRuntime final : public Runtime {
   std::pair<int, int> content_size(const WebviewHost& host);
   // Changes the web view's rectangle (logical pixels; the scale is given); it keeps that place in its
   // window from now on (as fractions of the content area with auto-resize).
-  void place_webview(const std::string& webview_label, const std::function<void(config::Rect&, int scale)>& change);
+  void place_webview(const std::string& webview_label, const std::function<void(config::Rect&, Scale scale)>& change);
   // Removes a destroyed web view's records; its references go once GTK is done with it.
   void forget_webview(const std::string& label);
   // The print dialog for a web view's page, without blocking the loop.
@@ -374,6 +397,8 @@ class GtkRuntime final : public Runtime {
   // At creation: the toolkit's settings, and the desktop's colour scheme through the settings portal.
   void watch_appearance();
   static void on_settings_changed(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
+  // The desktop's text scaling changed: every window's scale factor with it.
+  static void on_resolution(GdkScreen* screen, GParamSpec* pspec, GtkRuntime* self);
   static void on_portal_signal(GDBusProxy* proxy, gchar* sender, gchar* signal, GVariant* parameters, GtkRuntime* self);
   std::optional<config::Theme> forced_theme_;
   std::optional<config::ColorScheme> portal_scheme_;

@@ -13,7 +13,7 @@
 namespace halyx::platform::gtk {
 namespace {
 
-int logical(double value, bool physical, int scale) { return logical_bounded(value, physical, scale); }
+int logical(double value, bool physical, Scale scale) { return logical_bounded(value, physical, scale); }
 
 }  // namespace
 
@@ -71,11 +71,11 @@ gboolean GtkRuntime::on_child_position(GtkOverlay* overlay, GtkWidget* child, Gd
   return TRUE;
 }
 
-void GtkRuntime::place_webview(const std::string& webview_label, const std::function<void(config::Rect&, int)>& change) {
+void GtkRuntime::place_webview(const std::string& webview_label, const std::function<void(config::Rect&, Scale)>& change) {
   assert(is_main_thread());
   WebviewHost* host = webview_host(webview_label);
   if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(host->webview.get()));
+  const Scale scale = scale_of(GTK_WIDGET(host->webview.get()));
   const auto [width, height] = content_size(*host);
   config::Rect rect = config::webview_rect(host->layout, width, height);
   change(rect, scale);
@@ -86,7 +86,7 @@ void GtkRuntime::place_webview(const std::string& webview_label, const std::func
 }
 
 void GtkRuntime::set_webview_position(const std::string& webview_label, const PositionValue& position) {
-  place_webview(webview_label, [&](config::Rect& r, int scale) {
+  place_webview(webview_label, [&](config::Rect& r, Scale scale) {
     r.x = logical(position.x, position.physical, scale);
     r.y = logical(position.y, position.physical, scale);
   });
@@ -94,9 +94,9 @@ void GtkRuntime::set_webview_position(const std::string& webview_label, const Po
 
 void GtkRuntime::set_webview_size(const std::string& webview_label, const SizeValue& size) {
   // Within what can be drawn, as a window's size is.
-  place_webview(webview_label, [&](config::Rect& r, int scale) {
-    r.width = std::clamp(logical(size.width, size.physical, scale), 0, max_window_side(scale));
-    r.height = std::clamp(logical(size.height, size.physical, scale), 0, max_window_side(scale));
+  place_webview(webview_label, [&](config::Rect& r, Scale scale) {
+    r.width = std::clamp(logical(size.width, size.physical, scale), 0, max_window_side(scale.device));
+    r.height = std::clamp(logical(size.height, size.physical, scale), 0, max_window_side(scale.device));
   });
 }
 

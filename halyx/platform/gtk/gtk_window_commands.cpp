@@ -10,13 +10,21 @@
 namespace halyx::platform::gtk {
 namespace {
 
-int logical(double value, bool physical, int scale) { return logical_bounded(value, physical, scale); }
-int logical_size(double value, bool physical, int scale) { return std::max(1, logical(value, physical, scale)); }
+int logical(double value, bool physical, Scale scale) { return logical_bounded(value, physical, scale); }
+int logical_size(double value, bool physical, Scale scale) { return std::max(1, logical(value, physical, scale)); }
 
 }  // namespace
 
-int logical_bounded(double value, bool physical, int scale) {
-  return std::clamp(config::logical_pixels(value, physical, scale), -G_MAXSHORT, G_MAXSHORT);
+double text_scale() {
+  GdkScreen* screen = gdk_screen_get_default();
+  const double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+  return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+Scale scale_of(GtkWidget* widget) { return Scale{gtk_widget_get_scale_factor(widget), text_scale()}; }
+
+int logical_bounded(double value, bool physical, Scale scale) {
+  return std::clamp(config::logical_pixels(value, physical, scale.device, scale.text), -G_MAXSHORT, G_MAXSHORT);
 }
 
 int max_window_side(int scale, int taken) { return std::max(1, kMaxWindowDeviceSide / std::max(1, scale) - taken); }
@@ -98,10 +106,10 @@ void GtkRuntime::set_window_title(const std::string& label, const std::string& t
 void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size) {
   WindowHost* host = window_host(label);
   if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  const Scale scale = scale_of(host->window.get());
   const int bar = menu_bar_height(*host);
-  const int width = std::min(logical_size(size.width, size.physical, scale), max_window_side(scale));
-  const int height = std::min(logical_size(size.height, size.physical, scale), max_window_side(scale, bar));
+  const int width = std::min(logical_size(size.width, size.physical, scale), max_window_side(scale.device));
+  const int height = std::min(logical_size(size.height, size.physical, scale), max_window_side(scale.device, bar));
   GtkWindow* w = GTK_WINDOW(host->window.get());
   if (!gtk_window_get_resizable(w)) {
     // A fixed-size window takes the size of its content.
@@ -113,7 +121,7 @@ void GtkRuntime::set_window_size(const std::string& label, const SizeValue& size
 void GtkRuntime::set_window_position(const std::string& label, const PositionValue& position) {
   WindowHost* host = window_host(label);
   if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  const Scale scale = scale_of(host->window.get());
   gtk_window_move(GTK_WINDOW(host->window.get()), logical(position.x, position.physical, scale),
                   logical(position.y, position.physical, scale));
 }
@@ -123,7 +131,7 @@ void GtkRuntime::set_window_size_limit(const std::string& label, bool maximum, c
   if (!host) return;
   std::optional<std::pair<int, int>> limit;
   if (size) {
-    const int scale = gtk_widget_get_scale_factor(host->window.get());
+    const Scale scale = scale_of(host->window.get());
     limit = {{logical_size(size->width, size->physical, scale), logical_size(size->height, size->physical, scale)}};
   }
   (maximum ? host->max_size : host->min_size) = limit;
@@ -133,7 +141,7 @@ void GtkRuntime::set_window_size_limit(const std::string& label, bool maximum, c
 void GtkRuntime::set_window_size_constraints(const std::string& label, const SizeConstraints& c) {
   WindowHost* host = window_host(label);
   if (!host) return;
-  const int scale = gtk_widget_get_scale_factor(host->window.get());
+  const Scale scale = scale_of(host->window.get());
   const auto px = [scale](const std::optional<PixelValue>& v, int absent) {
     return v ? logical_size(v->value, v->physical, scale) : absent;
   };
@@ -313,7 +321,7 @@ void GtkRuntime::set_cursor_position(const std::string& label, const PositionVal
   if (!gdk || !pointer) return;
   int x = 0, y = 0;
   gdk_window_get_origin(gdk, &x, &y);
-  const int scale = gtk_widget_get_scale_factor(widget);
+  const Scale scale = scale_of(widget);
   // Relative to the content area, below the menu bar.
   gdk_device_warp(pointer, gtk_widget_get_screen(widget), x + logical(position.x, position.physical, scale),
                   y + menu_bar_height(*host) + logical(position.y, position.physical, scale));

@@ -57,7 +57,8 @@ config::WindowPlacement bounded_placement(const config::WindowConfig& c, const c
 }
 
 // `bar`: the menu bar's height above the content area, which the record's sizes are about.
-void place(GtkWindow* w, const config::WindowConfig& c, GtkWidget* filler, int bar) {
+void place(GtkWindow* w, const config::WindowConfig& record, GtkWidget* filler, int bar) {
+  const config::WindowConfig c = config::in_toolkit_pixels(record, text_scale());
   const config::Point at = config::requested_position(c);
   config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
   // Sizes stay within what can be drawn; the record's are the content area's, below the bar.
@@ -113,7 +114,7 @@ gboolean on_focus_out(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
 void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
   const int scale = gtk_widget_get_scale_factor(w);
   WindowEvent e{WindowEvent::Kind::ScaleChanged};
-  e.scale_factor = scale;
+  e.scale_factor = scale * text_scale();
   // The content area's size (the menu bar is outside it).
   int bar = 0;
   if (const WindowHost* host = rt->host_of(w)) bar = GtkRuntime::menu_bar_height(*host);
@@ -123,6 +124,10 @@ void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
 }
 
 }  // namespace
+
+void GtkRuntime::on_resolution(GdkScreen*, GParamSpec*, GtkRuntime* rt) {
+  for (const auto& [label, host] : rt->windows_) on_scale_factor(host->window.get(), nullptr, rt);
+}
 
 void GtkRuntime::make_window(WindowHost& host, const config::WindowConfig& c, GtkWindow* parent,
                              const config::Image& icon) {
@@ -367,7 +372,7 @@ std::vector<WebviewHost*> GtkRuntime::webviews_in(const std::string& window_labe
 void GtkRuntime::report_geometry(GtkWidget* widget, int width, int height, int x, int y) {
   WindowHost* host = host_of(widget);
   if (!host) return;
-  // Pages hear physical pixels: logical ones times the window's scale factor.
+  // Pages hear physical pixels: GDK's logical ones times GDK's scale (device pixels).
   const int scale = gtk_widget_get_scale_factor(widget);
   if (width != host->width || height != host->height) {
     host->width = width;
@@ -385,6 +390,12 @@ void GtkRuntime::report_geometry(GtkWidget* widget, int width, int height, int x
       WindowEvent e{WindowEvent::Kind::Moved};
       e.x = x * scale;
       e.y = y * scale;
+      // Above a scale of 1, X's own position of the frame: GDK's lost an odd pixel to the division.
+      const std::optional<DeviceGeometry> device = scale > 1 ? x11_device_geometry(gtk_widget_get_window(widget)) : std::nullopt;
+      if (device) {
+        e.x = device->frame.x;
+        e.y = device->frame.y;
+      }
       report_window_event(widget, e);
     }
   }
@@ -406,8 +417,8 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   GtkWindow* window = GTK_WINDOW(widget);
   WindowState s;
   const int scale = gtk_widget_get_scale_factor(widget);
-  s.scale_factor = scale;
-  // Physical pixels: GDK's logical ones times the window's scale factor.
+  s.scale_factor = scale * text_scale();
+  // Physical pixels: GDK's logical ones times GDK's scale (device pixels).
   const auto physical = [scale](int v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(config::physical_pixels(v, scale), INT32_MIN, INT32_MAX));
   };
@@ -422,13 +433,20 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
     // The window's size without what GTK draws around it itself (title bar and shadow where the
     // decorations are the client's, as on Wayland): the menu bar and the content area.
     gtk_window_get_size(window, &width, &height);
-    s.inner_position = {physical(x), physical(y + bar)};
+    // On X, positions exactly as X has them (GDK's are divided by its scale).
+    const std::optional<DeviceGeometry> device = x11_device_geometry(gdk);
+    const PhysicalPosition origin = device ? PhysicalPosition{device->x, device->y} : PhysicalPosition{physical(x), physical(y)};
+    s.inner_position = {origin.x, origin.y + physical(bar)};
     s.inner_size = {extent(width), extent(height - bar)};
     if (gtk_style_context_has_class(gtk_widget_get_style_context(widget), GTK_STYLE_CLASS_CSD)) {
       // The surface holds the shadow and its invisible resize margins too: its extents are no frame a
       // user sees. The window is what GTK counts as its size, where GTK knows it to be.
-      s.outer_position = {physical(x), physical(y)};
+      s.outer_position = origin;
       s.outer_size = {extent(width), extent(height)};
+    } else if (device) {
+      s.outer_position = {device->frame.x, device->frame.y};
+      s.outer_size = {static_cast<std::uint32_t>(std::max(0, device->frame.width)),
+                      static_cast<std::uint32_t>(std::max(0, device->frame.height))};
     } else {
       GdkRectangle frame{};
       gdk_window_get_frame_extents(gdk, &frame);
