@@ -26,7 +26,7 @@ std::int64_t physical_pixels(int logical, int scale_factor) {
   return static_cast<std::int64_t>(logical) * std::max(scale_factor, 1);
 }
 
-DesktopLayout::Axis DesktopLayout::axis(const std::vector<std::array<int, 3>>& spans, int rest) {
+DesktopLayout::Axis DesktopLayout::axis(const std::vector<std::array<double, 3>>& spans, int rest) {
   Axis a;
   a.rest = rest;
   std::vector<double> points{0};
@@ -40,7 +40,7 @@ DesktopLayout::Axis DesktopLayout::axis(const std::vector<std::array<int, 3>>& s
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     int growth = 0;
     for (const auto& [begin, end, scale] : spans) {
-      if (begin <= points[i] && points[i + 1] <= end) growth = std::max(growth, scale);
+      if (begin <= points[i] && points[i + 1] <= end) growth = std::max(growth, static_cast<int>(scale));
     }
     a.growth.push_back(growth ? growth : rest);
   }
@@ -63,13 +63,16 @@ double DesktopLayout::Axis::at(double v) const {
   return values[i] + (v - points[i]) * growth[i];
 }
 
-DesktopLayout::DesktopLayout(const std::vector<LogicalDisplay>& displays) {
-  std::vector<std::array<int, 3>> xs, ys;
+DesktopLayout::DesktopLayout(const std::vector<LogicalDisplay>& displays) : displays_(displays) {
+  std::vector<std::array<double, 3>> xs, ys;
   int rest = 0;
   for (const LogicalDisplay& d : displays) {
     const int scale = std::max(d.scale, 1);
-    xs.push_back({d.bounds.x, d.bounds.x + std::max(d.bounds.width, 0), scale});
-    ys.push_back({d.bounds.y, d.bounds.y + std::max(d.bounds.height, 0), scale});
+    const auto span = [scale](int begin, int length) {
+      return std::array<double, 3>{double(begin), double(begin) + std::max(length, 0), double(scale)};
+    };
+    xs.push_back(span(d.bounds.x, d.bounds.width));
+    ys.push_back(span(d.bounds.y, d.bounds.height));
     rest = rest ? std::min(rest, scale) : scale;
   }
   x_ = axis(xs, rest ? rest : 1);
@@ -88,6 +91,17 @@ Rect DesktopLayout::physical_bounds(const LogicalDisplay& d) const {
   return physical_rect(d.bounds, d.scale, x_.at(d.bounds.x), y_.at(d.bounds.y));
 }
 
+std::pair<double, double> DesktopLayout::physical_point(double x, double y) const {
+  for (const LogicalDisplay& d : displays_) {
+    const Rect& b = d.bounds;
+    if (x >= b.x && y >= b.y && x < double(b.x) + b.width && y < double(b.y) + b.height) {
+      const int scale = std::max(d.scale, 1);
+      return {x_.at(b.x) + (x - b.x) * scale, y_.at(b.y) + (y - b.y) * scale};
+    }
+  }
+  return {x_.at(x), y_.at(y)};
+}
+
 Rect DesktopLayout::physical_work(const LogicalDisplay& d) const {
   // The work area keeps its offsets within its display, in the display's own pixels.
   const Rect b = physical_bounds(d);
@@ -96,8 +110,17 @@ Rect DesktopLayout::physical_work(const LogicalDisplay& d) const {
                        b.y + static_cast<double>(d.work.y - d.bounds.y) * scale);
 }
 
-WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale) {
+WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale, int device_scale) {
   WindowConfig c = record;
+  if (device_scale > 1 && c.prevent_overflow) {
+    if (auto* margin = std::get_if<PreventOverflowMargin>(&*c.prevent_overflow)) {
+      const auto over = [device_scale](std::uint32_t v) {
+        return static_cast<std::uint32_t>((static_cast<std::uint64_t>(v) + device_scale / 2) / device_scale);
+      };
+      margin->width = over(margin->width);
+      margin->height = over(margin->height);
+    }
+  }
   if (!(text_scale > 0) || text_scale == 1) return c;
   const auto scale = [text_scale](std::optional<double>& v) {
     if (v) *v *= text_scale;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "halyx/config/window_config.hpp"
@@ -37,8 +38,10 @@ std::int64_t physical_pixels(int logical, int scale_factor);
 // have different scales has no one factor between the two. Each display keeps its own size in device
 // pixels (its logical size times its scale); positions follow a map along each axis that grows, over
 // every stretch of the logical desktop, by the largest scale of the displays across that stretch (the
-// smallest scale of all where none is), counted from the origin. So displays side by side stay side by
-// side, no two overlap, and with one scale everywhere every value is that scale times the logical one.
+// smallest scale of all where none is), counted from the origin. So no two displays overlap, displays
+// in a row of one scale stay side by side (where a display of another scale shares their stretch of an
+// axis, a gap can open between them), and with one scale everywhere every value is that scale times the
+// logical one.
 struct LogicalDisplay {
   Rect bounds, work;
   int scale = 1;
@@ -49,9 +52,9 @@ class DesktopLayout {
   // A display's bounds and work area in physical pixels.
   Rect physical_bounds(const LogicalDisplay& display) const;
   Rect physical_work(const LogicalDisplay& display) const;
-  // A logical point of the desktop in physical pixels.
-  double physical_x(double x) const { return x_.at(x); }
-  double physical_y(double y) const { return y_.at(y); }
+  // A logical point of the desktop in physical pixels: on a display, from that display's corner at
+  // its own scale (so it lies on the display there too); elsewhere by the axes' map.
+  std::pair<double, double> physical_point(double x, double y) const;
 
  private:
   // A map along one axis: the logical breakpoints, the physical value at each, and the growth of
@@ -62,13 +65,14 @@ class DesktopLayout {
     int rest = 1;
     double at(double v) const;
   };
-  static Axis axis(const std::vector<std::array<int, 3>>& spans, int rest);  // begin, end, scale
+  static Axis axis(const std::vector<std::array<double, 3>>& spans, int rest);  // begin, end, scale
+  std::vector<LogicalDisplay> displays_;
   Axis x_, y_;
 };
 
 // The record with its lengths and position (the page's points) in the toolkit's logical pixels: each
-// times the desktop's text scaling.
-WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale);
+// times the desktop's text scaling; and its overflow margin (physical pixels) over the toolkit's scale.
+WindowConfig in_toolkit_pixels(const WindowConfig& record, double text_scale, int device_scale = 1);
 
 // The point whose monitor the window opens on: the record's position, or the origin.
 struct Point {

@@ -115,20 +115,23 @@ class WindowGetters(E2ETestCase):
     def check_getters_against_x(self, scale, env=None, settings=None):
         if settings:
             self.settings_daemon(settings)
-            time.sleep(0.5)  # it takes the settings selection (a client that starts first follows it anyway)
         # An odd pointer position: at a scale of 2 it lies between two logical pixels.
         self.display.x(["xdotool", "mousemove", "321", "235"], check=True)
         getters = ["scale_factor", "inner_position", "outer_position", "inner_size", "outer_size", "is_fullscreen",
                    "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable", "is_maximizable",
                    "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top", "title", "theme",
                    "current_monitor", "primary_monitor", "available_monitors", "cursor_position", "get_all_windows"]
-        rows = [("plugin:window|" + g, None) for g in getters] + [
+        # A client that starts before the settings daemon follows its settings once it is up: the rows
+        # wait for the scale to be the expected one first.
+        rows = [Eventually("plugin:window|scale_factor", None, {"ok": scale})]
+        rows += [("plugin:window|" + g, None) for g in getters] + [
             ("plugin:window|monitor_from_point", {"x": 10, "y": 10}),
             ("plugin:window|monitor_from_point", {"x": -5, "y": 10}),
             ("plugin:window|monitor_from_point", {"x": 10}),
             ("plugin:window|is_visible", {"label": "gone"}),
         ]
         app, results = self.run_rows(rows, env=env)
+        results = results[1:]
         got = dict(zip(getters, results))
         window = app.window(title="Quorvane")
         whole = window.info()
@@ -533,10 +536,6 @@ class WindowsOnWayland(E2ETestCase):
         ], binary=CONFIG["bridge_app"])
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class WindowsOnAScaledWaylandOutput(E2ETestCase):
     """A Wayland output at a scale of 2: GTK draws each logical pixel as 2 x 2 device pixels, and the
     getters answer device pixels."""
@@ -555,3 +554,7 @@ class WindowsOnAScaledWaylandOutput(E2ETestCase):
         self.assertEqual(got["current_monitor"], {"name": "headless", "size": device, "position": {"x": 0, "y": 0},
                                                   "workArea": {"position": {"x": 0, "y": 0}, "size": device},
                                                   "scaleFactor": 2})
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -134,8 +134,8 @@ TEST(WindowGeometry, WebViewPlaceInItsWindow) {
   EXPECT_EQ(none, (std::array<double, 4>{0, 0, 0, 0}));
 }
 
-// Displays of mixed scales in physical pixels: each keeps its device size, neighbours stay neighbours
-// and no two overlap; with one scale everywhere it is that scale times every logical value.
+// Displays of mixed scales in physical pixels: each keeps its device size, no two overlap, every point
+// of a display lands on it, and with one scale everywhere it is that scale times every logical value.
 TEST(WindowGeometry, DisplaysOfMixedScalesLieSideBySideInPhysicalPixels) {
   const auto display = [](Rect bounds, int scale, Rect work = {}) {
     return LogicalDisplay{bounds, work.width ? work : bounds, scale};
@@ -159,6 +159,10 @@ TEST(WindowGeometry, DisplaysOfMixedScalesLieSideBySideInPhysicalPixels) {
        {{-2560, 0, 2560, 1440}, {0, 0, 1920, 1080}}},
       {"1 above 2", {display({0, 0, 1920, 1080}, 1), display({0, 1080, 1280, 720}, 2)},
        {{0, 0, 1920, 1080}, {0, 1080, 2560, 1440}}},
+      // The display at 2 shares the first one's stretch of y: a gap opens above the third, no overlap.
+      {"1 and 2 side by side, 1 below the first",
+       {display({0, 0, 1920, 1080}, 1), display({1920, 0, 1280, 720}, 2), display({0, 1080, 1920, 1080}, 1)},
+       {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}, {0, 1800, 1920, 1080}}},
   };
   for (const auto& c : cases) {
     const DesktopLayout layout(c.displays);
@@ -166,17 +170,42 @@ TEST(WindowGeometry, DisplaysOfMixedScalesLieSideBySideInPhysicalPixels) {
     for (const auto& d : c.displays) got.push_back(layout.physical_bounds(d));
     EXPECT_EQ(got, c.expected) << c.what;
     for (std::size_t i = 0; i < got.size(); ++i) {
+      const Rect& l = c.displays[i].bounds;
+      const Rect& p = got[i];
+      for (const auto& [x, y] : {std::pair(l.x + 0.0, l.y + 0.0), std::pair(l.x + l.width / 2.0, l.y + l.height / 2.0),
+                                 std::pair(l.x + l.width - 0.5, l.y + l.height - 0.5)}) {
+        const auto [px, py] = layout.physical_point(x, y);
+        EXPECT_TRUE(px >= p.x && py >= p.y && px < p.x + p.width && py < p.y + p.height)
+            << c.what << ": (" << x << ", " << y << ") of display " << i << " lands at (" << px << ", " << py << ")";
+      }
       for (std::size_t j = i + 1; j < got.size(); ++j) {
-        const Rect &a = got[i], &b = got[j];
-        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        const Rect& b = got[j];
+        const bool apart = p.x + p.width <= b.x || b.x + b.width <= p.x || p.y + p.height <= b.y || b.y + b.height <= p.y;
         EXPECT_TRUE(apart) << c.what << ": displays " << i << " and " << j << " overlap";
       }
     }
   }
-  // A work area keeps its place in its display, in that display's pixels; a point maps with its display.
+  // A work area keeps its place in its display, in that display's pixels; a point maps with its
+  // display, and one on no display by the axes' map.
   const std::vector<LogicalDisplay> two{display({0, 0, 1920, 1080}, 1), display({1920, 0, 1280, 720}, 2, {1920, 32, 1280, 688})};
   const DesktopLayout layout(two);
   EXPECT_EQ(layout.physical_work(two[1]), (Rect{1920, 64, 2560, 1376}));
-  EXPECT_EQ(std::pair(layout.physical_x(1920 + 100.5), layout.physical_y(10.25)), std::pair(2121.0, 20.5));
-  EXPECT_EQ(std::pair(layout.physical_x(100.5), layout.physical_x(-3)), std::pair(100.5, -3.0));
+  EXPECT_EQ(layout.physical_point(1920 + 100.5, 10.25), std::pair(2121.0, 20.5));
+  EXPECT_EQ(layout.physical_point(100.5, -3), std::pair(100.5, -3.0));
+}
+
+// A record's lengths in the toolkit's pixels: points times the text scaling; the overflow margin,
+// physical pixels, over the toolkit's scale.
+TEST(WindowGeometry, ARecordInTheToolkitsPixels) {
+  WindowConfig c;
+  c.width = 1400;
+  c.height = 900;
+  c.x = 10;
+  c.min_width = 1100;
+  c.prevent_overflow = PreventOverflowMargin{101, 40};
+  const WindowConfig t = in_toolkit_pixels(c, 1.5, 2);
+  EXPECT_EQ((std::array<double, 4>{t.width, t.height, *t.x, *t.min_width}), (std::array<double, 4>{2100, 1350, 15, 1650}));
+  EXPECT_FALSE(t.y.has_value());
+  EXPECT_EQ(std::get<PreventOverflowMargin>(*t.prevent_overflow), (PreventOverflowMargin{51, 20}));
+  EXPECT_EQ(in_toolkit_pixels(c, 1, 1).width, 1400);
 }

@@ -37,7 +37,7 @@ Displays displays() {
 
 MonitorInfo info_of(const Displays& d, std::size_t i) {
   MonitorInfo m;
-  m.scale_factor = d.logical[i].scale * text_scale();
+  m.scale_factor = Scale{d.logical[i].scale, text_scale()}.factor();
   const char* model = gdk_monitor_get_model(d.monitors[i]);
   if (model && *model) m.name = model;
   const config::Rect bounds = d.layout.physical_bounds(d.logical[i]);
@@ -110,7 +110,7 @@ std::pair<double, double> GtkRuntime::cursor_position() {
   double x = 0, y = 0;
   gdk_device_get_position_double(pointer, nullptr, &x, &y);
   const Displays d = displays();
-  return {d.layout.physical_x(x), d.layout.physical_y(y)};
+  return d.layout.physical_point(x, y);
 }
 
 }  // namespace halyx::platform::gtk

@@ -58,11 +58,11 @@ config::WindowPlacement bounded_placement(const config::WindowConfig& c, const c
 
 // `bar`: the menu bar's height above the content area, which the record's sizes are about.
 void place(GtkWindow* w, const config::WindowConfig& record, GtkWidget* filler, int bar) {
-  const config::WindowConfig c = config::in_toolkit_pixels(record, text_scale());
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
+  const config::WindowConfig c = config::in_toolkit_pixels(record, text_scale(), scale);
   const config::Point at = config::requested_position(c);
   config::WindowPlacement p = bounded_placement(c, work_area_at(at.x, at.y));
   // Sizes stay within what can be drawn; the record's are the content area's, below the bar.
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
   const int side = max_window_side(scale);
   p.width = std::min(p.width, side);
   p.height = std::min(p.height, max_window_side(scale, bar));
@@ -112,14 +112,15 @@ gboolean on_focus_out(GtkWidget* widget, GdkEvent*, GtkRuntime* rt) {
   return FALSE;
 }
 void on_scale_factor(GtkWidget* w, GParamSpec*, GtkRuntime* rt) {
-  const int scale = gtk_widget_get_scale_factor(w);
+  const Scale scale = scale_of(w);
   WindowEvent e{WindowEvent::Kind::ScaleChanged};
-  e.scale_factor = scale * text_scale();
-  // The content area's size (the menu bar is outside it).
-  int bar = 0;
-  if (const WindowHost* host = rt->host_of(w)) bar = GtkRuntime::menu_bar_height(*host);
-  e.width = static_cast<std::uint32_t>(gtk_widget_get_allocated_width(w) * scale);
-  e.height = static_cast<std::uint32_t>(std::max(0, gtk_widget_get_allocated_height(w) - bar) * scale);
+  e.scale_factor = scale.factor();
+  // The content area's size, as "halyx://resize" gives it (not the menu bar, nor what GTK draws around
+  // the window itself).
+  const WindowHost* host = rt->host_of(w);
+  GtkWidget* content = host ? host->content.get() : w;
+  e.width = static_cast<std::uint32_t>(std::max(0, gtk_widget_get_allocated_width(content)) * scale.device);
+  e.height = static_cast<std::uint32_t>(std::max(0, gtk_widget_get_allocated_height(content)) * scale.device);
   rt->report_window_event(w, e);
 }
 
@@ -417,7 +418,7 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
   GtkWindow* window = GTK_WINDOW(widget);
   WindowState s;
   const int scale = gtk_widget_get_scale_factor(widget);
-  s.scale_factor = scale * text_scale();
+  s.scale_factor = scale_of(widget).factor();
   // Physical pixels: GDK's logical ones times GDK's scale (device pixels).
   const auto physical = [scale](int v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(config::physical_pixels(v, scale), INT32_MIN, INT32_MAX));

@@ -20,20 +20,21 @@ std::optional<DeviceGeometry> x11_device_geometry(GdkWindow* window) {
   // The frame: the window's ancestor that is a child of the root (the window manager's frame, or the
   // window itself when it has none). X trees are shallow; the walk is bounded all the same.
   ::Window frame = xid;
-  for (int depth = 0; depth < 16; ++depth) {
+  bool found = false;
+  for (int depth = 0; depth < 16 && !found; ++depth) {
     ::Window found_root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(xdisplay, frame, &found_root, &parent, &children, &count)) break;
     if (children) XFree(children);
-    if (!parent || parent == found_root) break;
-    frame = parent;
+    found = !parent || parent == found_root;
+    if (!found) frame = parent;
   }
   ::Window found_root = 0;
   int fx = 0, fy = 0;
   unsigned int width = 0, height = 0, border = 0, depth = 0;
   XGetGeometry(xdisplay, frame, &found_root, &fx, &fy, &width, &height, &border, &depth);
   g.frame = {fx, fy, static_cast<int>(width), static_cast<int>(height)};
-  if (gdk_x11_display_error_trap_pop(display)) return std::nullopt;
+  if (gdk_x11_display_error_trap_pop(display) || !found) return std::nullopt;
   return g;
 }
 
