@@ -28,6 +28,23 @@ bool MainThread::post(std::function<void()> task) const { return proxy_ && proxy
 bool MainThread::is_current() const { return platform::is_main_thread(); }
 
 bool MainThread::evaluate_script(const std::string& webview_label, std::string script) {
+  // A script made on the main thread with nothing queued before it for its web view (a reply made
+  // where its call was read) goes to the engine in the same turn; the others wait for the queue's.
+  if (is_current()) {
+    {
+      std::lock_guard lock(scripts_mu_);
+      if (scripts_closed_) return false;
+      // Queued ones wait for a turn already posted: this joins them, in order.
+      if (auto it = queued_scripts_.find(webview_label); it != queued_scripts_.end()) {
+        it->second.push_back(Queued{std::move(script), false});
+        return true;
+      }
+    }
+    platform::Runtime* rt = runtime();
+    if (!rt) return false;
+    rt->evaluate_script(webview_label, script);
+    return true;
+  }
   return enqueue(webview_label, Queued{std::move(script), false});
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include "halyx/core/call_counts.hpp"
+
 namespace halyx {
 
 class TaskPool {
@@ -17,10 +19,16 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
-  void spawn(std::function<void()> task) { boost::asio::post(pool_, std::move(task)); }
+  void spawn(std::function<void()> task) {
+    counts::add(counts::Counter::Hops);
+    boost::asio::post(pool_, std::move(task));
+  }
   // Runs `task` on the pool after every task spawned in order before it has finished: one at a time,
   // in the order they came, on whichever pool thread is free.
-  void spawn_in_order(std::function<void()> task) { boost::asio::post(in_order_, std::move(task)); }
+  void spawn_in_order(std::function<void()> task) {
+    counts::add(counts::Counter::Hops);
+    boost::asio::post(in_order_, std::move(task));
+  }
 
  private:
   boost::asio::thread_pool pool_;

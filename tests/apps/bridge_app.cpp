@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "halyx/core/call_counts.hpp"
 #include "halyx/app/builder.hpp"
 #include "halyx/plugins/command.hpp"
 #include "quorvane/app_context.hpp"
@@ -142,6 +143,21 @@ halyx::CommandTable test_commands() {
                                  {"parked", parked->held},
                                  {"releasedWithDocument", parked->released_with_document}};
               }),
+      // Introspection: what calls have cost so far in turns of the main loop and hops to the pool, and
+      // what the engine handed over (debug builds count them; answered where it is read, it adds none).
+      command(
+          "call_counts",
+          [](const Call&) -> Outcome {
+            using halyx::counts::Counter;
+            using halyx::counts::read;
+            if (!halyx::counts::kEnabled) return halyx::error_text("this build does not count");
+            return bj::value{{"turns", read(Counter::Turns)},
+                             {"bodyReads", read(Counter::BodyReads)},
+                             {"hops", read(Counter::Hops)},
+                             {"requests", read(Counter::Requests)},
+                             {"messages", read(Counter::Messages)}};
+          },
+          halyx::RunOn::Caller),
       // Introspection: what the app holds for the calling document and for pages overall.
       command("held",
               [](const Call& c) -> Outcome {

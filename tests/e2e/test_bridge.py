@@ -219,6 +219,37 @@ class MessageTransport(E2ETestCase):
         self.assertNotIn("\nthread faulted", app.stderr())
 
 
+class CallCosts(E2ETestCase):
+    """What each kind of call costs the app in turns of its main loop and hops to the task pool, from
+    the debug build's counters: each at the least its design needs, 50 calls of each kind in a row."""
+
+    def costs(self, page):
+        self.serve_root(page)
+        app = self.launch(binary=CONFIG["bridge_app"])
+        report = self.report("costs")
+        app.stop()
+        if "error" in report:
+            self.skipTest(report["error"])  # a build that does not count
+        return report["costs"]
+
+    def test_each_kind_of_call_takes_the_least_its_design_needs(self):
+        # (turns, hops, requests, messages) per 50 calls; the reading of the counters after them is one
+        # more request or message, and costs nothing else.
+        for page, transport in (("call_costs.html", "scheme"), ("call_costs_messages.html", "messages")):
+            costs = self.costs(page)
+            for kind in costs.values():
+                kind.pop("bodyReads")  # the engine's pace: a body it had not handed over yet
+            crossing = {"requests": 51, "messages": 0} if transport == "scheme" else {"requests": 0, "messages": 51}
+            expected = {
+                # Answered where it is read, on the main thread: the answer goes in the same turn.
+                "answeredWhereRead": dict(turns=0, hops=0, **crossing),
+                # Run on the pool: one hop there and one task back to the main loop, which answers.
+                "onThePool": dict(turns=50, hops=50, **crossing),
+            }
+            with self.subTest(transport=transport):
+                self.assertEqual(costs, expected)
+
+
 class PageScripts(E2ETestCase):
     def test_zoom_keys_when_the_web_view_enables_them(self):
         self.serve_root("zoom.html")

@@ -89,7 +89,11 @@ TEST(MainThread, ScriptsQueuedForAWebViewAreEvaluatedTogetherInOrder) {
   auto loop = std::make_shared<halyx::testing::FakeProxy>();
   MainThread main;
   main.attach(&runtime, loop);
-  for (const char* s : {"a1()", "b1()", "a2()", "a3()", "b2()"}) EXPECT_TRUE(main.evaluate_script(std::string(1, s[0]), s));
+  // Scripts made on other threads (replies of the pool's commands) wait for a turn of the loop.
+  const auto off = [](auto f) { return std::async(std::launch::async, f).get(); };
+  for (const char* s : {"a1()", "b1()", "a2()", "a3()", "b2()"}) {
+    EXPECT_TRUE(off([&] { return main.evaluate_script(std::string(1, s[0]), s); }));
+  }
   EXPECT_EQ(loop->pending(), 2u);
   loop->run_pending();
   ASSERT_EQ(runtime.evaluated.size(), 2u);
@@ -107,34 +111,57 @@ TEST(MainThread, ScriptsQueuedForAWebViewAreEvaluatedTogetherInOrder) {
   EXPECT_TRUE(order(runtime.evaluated[1].second, {"b1()", "b2()"})) << runtime.evaluated[1].second;
 
   // Once evaluated, the next script starts a new turn, and alone it is evaluated unchanged.
-  EXPECT_TRUE(main.evaluate_script("a", "a4()"));
+  EXPECT_TRUE(off([&] { return main.evaluate_script("a", "a4()"); }));
   EXPECT_EQ(loop->pending(), 1u);
   loop->run_pending();
   EXPECT_EQ(runtime.evaluated.back(), (std::pair<std::string, std::string>{"a", "a4()"}));
 
   // Event deliveries keep their place among the scripts; those that follow one another are one call.
-  EXPECT_TRUE(main.evaluate_script("a", "s1()"));
-  EXPECT_TRUE(main.deliver_event("a", R"(["e",1,[7]])"));
-  EXPECT_TRUE(main.deliver_event("a", R"(["e",2,[7]])"));
-  EXPECT_TRUE(main.evaluate_script("a", "s2()"));
-  EXPECT_TRUE(main.deliver_event("a", R"(["e",3,[7]])"));
+  EXPECT_TRUE(off([&] { return main.evaluate_script("a", "s1()"); }));
+  EXPECT_TRUE(off([&] { return main.deliver_event("a", R"(["e",1,[7]])"); }));
+  EXPECT_TRUE(off([&] { return main.deliver_event("a", R"(["e",2,[7]])"); }));
+  EXPECT_TRUE(off([&] { return main.evaluate_script("a", "s2()"); }));
+  EXPECT_TRUE(off([&] { return main.deliver_event("a", R"(["e",3,[7]])"); }));
   loop->run_pending();
   const std::string& joined = runtime.evaluated.back().second;
   EXPECT_TRUE(order(joined, {"s1()", R"([["e",1,[7]],["e",2,[7]]])", "s2()", R"([["e",3,[7]]])"})) << joined;
 
   // When the loop ends with scripts still queued, what comes after is refused, not taken in silence.
-  EXPECT_TRUE(main.evaluate_script("a", "queued()"));
+  EXPECT_TRUE(off([&] { return main.evaluate_script("a", "queued()"); }));
   main.detach();
-  EXPECT_FALSE(main.evaluate_script("a", "late()"));
-  EXPECT_FALSE(main.deliver_event("a", R"(["e",4,[7]])"));
+  EXPECT_FALSE(off([&] { return main.evaluate_script("a", "late()"); }));
+  EXPECT_FALSE(off([&] { return main.deliver_event("a", R"(["e",4,[7]])"); }));
   loop->run_pending();
   EXPECT_EQ(runtime.evaluated.back().second.find("queued()"), std::string::npos);
   // And when the loop refuses work outright.
   main.attach(&runtime, loop);
   loop->close();
-  EXPECT_FALSE(main.evaluate_script("b", "late()"));
-  EXPECT_FALSE(main.evaluate_script("b", "later()"));
+  EXPECT_FALSE(off([&] { return main.evaluate_script("b", "late()"); }));
+  EXPECT_FALSE(off([&] { return main.evaluate_script("b", "later()"); }));
   EXPECT_EQ(loop->pending(), 0u);
+}
+
+// A script made on the main thread with nothing queued for its web view (a reply made where its call
+// was read) goes to the engine in the same turn; one made while others wait joins them, in order.
+TEST(MainThread, AScriptMadeOnTheMainThreadTakesNoTurnUnlessOthersWait) {
+  halyx::testing::FakeRuntime runtime;
+  auto loop = std::make_shared<halyx::testing::FakeProxy>();
+  MainThread main;
+  main.attach(&runtime, loop);
+  EXPECT_TRUE(main.evaluate_script("a", "now()"));
+  EXPECT_EQ(loop->pending(), 0u);
+  EXPECT_EQ(runtime.evaluated, (std::vector<std::pair<std::string, std::string>>{{"a", "now()"}}));
+  EXPECT_TRUE(std::async(std::launch::async, [&] { return main.evaluate_script("a", "first()"); }).get());
+  EXPECT_TRUE(main.evaluate_script("a", "second()"));
+  EXPECT_TRUE(main.evaluate_script("b", "other()"));  // another web view's queue is empty
+  EXPECT_EQ(runtime.evaluated.size(), 2u);
+  EXPECT_EQ(runtime.evaluated.back(), (std::pair<std::string, std::string>{"b", "other()"}));
+  loop->run_pending();
+  ASSERT_EQ(runtime.evaluated.size(), 3u);
+  const std::string& joined = runtime.evaluated.back().second;
+  EXPECT_LT(joined.find("first()"), joined.find("second()")) << joined;
+  main.detach();
+  EXPECT_FALSE(main.evaluate_script("a", "late()"));
 }
 
 // Tasks spawned in order run one at a time, in the order they came, whichever pool thread is free;

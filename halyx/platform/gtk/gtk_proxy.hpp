@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "halyx/core/call_counts.hpp"
 #include "halyx/platform/platform.hpp"
 
 #if defined(__SANITIZE_THREAD__)
@@ -17,6 +18,7 @@ class GtkProxy final : public Proxy {
  public:
   bool post(std::function<void()> task) override {
     if (!alive_.load(std::memory_order_acquire)) return false;
+    counts::add(counts::Counter::Turns);
     auto* heap = new std::function<void()>(std::move(task));
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "halyx/core/call_counts.hpp"
 #include "halyx/platform/backend.hpp"
 #include "halyx/platform/gtk/gtk_proxy.hpp"
 #include "halyx/platform/gtk/gtk_runtime.hpp"
@@ -42,20 +43,22 @@ class GtkSchemeResponder final : public SchemeResponder {
 
   void respond(HttpResponse response) override {
     if (done_.exchange(true)) return;
-    // Requests are finished on the main thread: at once when already there.
+    // Requests are finished on the main thread: at once when already there, else in one task that
+    // also lets the engine's request go there (the responder then holds it no longer).
     if (is_main_thread()) {
       finish(request_.get(), std::move(response));
+      request_.reset();
     } else {
-      runtime_->proxy_ref().post([req = request_, r = std::move(response)]() mutable { finish(req.get(), std::move(r)); });
+      runtime_->proxy_ref().post([req = std::move(request_), r = std::move(response)]() mutable {
+        finish(req.get(), std::move(r));
+        req.reset();
+      });
     }
   }
 
   ~GtkSchemeResponder() override {
-    if (done_.load()) {
-      // The engine's request is let go on the main thread only, wherever the last reply path ends.
-      if (!is_main_thread()) runtime_->proxy_ref().post([req = std::move(request_)]() mutable { req.reset(); });
-      return;
-    }
+    // Answered: the request went with the answer, on the main thread.
+    if (done_.load()) return;
     // Never answered: the request stays open, held until its web view goes.
     runtime_->proxy_ref().post([rt = runtime_, req = std::move(request_)]() mutable { rt->park(std::move(req)); });
   }
@@ -128,6 +131,7 @@ WebviewHost::~WebviewHost() = default;
 void GtkRuntime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* entry = static_cast<SchemeHandlerEntry*>(data);
   GtkRuntime* rt = entry->runtime;
+  counts::add(counts::Counter::Requests);
   auto pending = std::make_unique<PendingRequest>();
   pending->runtime = rt;
   pending->entry = entry;
@@ -206,6 +210,7 @@ void GtkRuntime::read_body(std::unique_ptr<PendingRequest> pending) {
       stream, kBodyChunk, G_PRIORITY_DEFAULT, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingRequest> p(static_cast<PendingRequest*>(data));
+        counts::add(counts::Counter::BodyReads);
         GtkRuntime* rt = p->runtime;
         GError* raw = nullptr;
         GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
@@ -256,6 +261,7 @@ void GtkRuntime::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   GtkRuntime* rt = target->runtime;
   // Only strings are taken; anything else posted to the channel is ignored.
   JSCValue* value = webkit_javascript_result_get_js_value(result);
+  counts::add(counts::Counter::Messages);
   if (!value || !jsc_value_is_string(value) || !rt->message_handler_) return;
   WebviewHost* host = rt->webview_host(target->label, target->serial);
   if (!host) return;
