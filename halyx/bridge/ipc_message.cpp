@@ -3,6 +3,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/serialize.hpp>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "halyx/core/js.hpp"
@@ -186,7 +187,10 @@ Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string&
 
 std::string console_error_script(std::string_view text) { return "console.error(" + js::string_literal(text) + ")"; }
 
-std::string callback_data(std::string_view json) {
+namespace {
+
+// The text as a JSON.parse call when it must be one (see callback_data), else nothing.
+std::optional<std::string> parse_call(std::string_view json) {
   // Long objects and arrays parse faster as one string than as a literal, and a text with a
   // "__proto__" key must be parsed to keep it a property; the string must stay within the engine's
   // string length limit.
@@ -195,10 +199,21 @@ std::string callback_data(std::string_view json) {
     std::string parse = js::json_parse(json);
     if (parse.size() - std::string_view("JSON.parse('')").size() < kCallbackStringLimit) return parse;
   }
-  return std::string(json);
+  return std::nullopt;
 }
 
-std::string callback_script(std::uint32_t id, std::string_view json) { return js::callback(id, callback_data(json)); }
+}  // namespace
+
+std::string callback_data(std::string_view json) {
+  std::optional<std::string> parse = parse_call(json);
+  return parse ? std::move(*parse) : std::string(json);
+}
+
+std::string callback_script(std::uint32_t id, std::string_view json) {
+  // The literal goes straight into the script: one copy of the reply's text, not two.
+  std::optional<std::string> parse = parse_call(json);
+  return js::callback(id, parse ? std::string_view(*parse) : json);
+}
 
 std::string reply_script(const InvokeRequest& call, const Reply& reply) {
   switch (reply.kind) {

@@ -81,7 +81,10 @@ std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t lim
 }
 
 std::string callback(std::uint32_t id, std::string_view expression) {
-  std::string out = "window.__HALYX_INTERNALS__.runCallback(";
+  constexpr std::string_view head = "window.__HALYX_INTERNALS__.runCallback(";
+  std::string out;
+  out.reserve(head.size() + 16 + expression.size());
+  out += head;
   out += std::to_string(id);
   out += ", ";
   out += expression;

@@ -279,13 +279,14 @@ CommandSpec make_command(std::string name, std::array<std::string_view, N> keys,
                        auto run = [body, args = std::move(args)](const Call& c) mutable {
                          run_guarded(c, [&] { return std::apply([&](auto&... a) { return body(c, std::move(*a)...); }, args); });
                        };
-                       if (where == RunOn::Caller) {
-                         run(call);
-                       } else if (where == RunOn::InOrder) {
-                         call.app.spawn_in_order([call, run = std::move(run)]() mutable { run(call); });
-                       } else {
-                         call.app.spawn([call, run = std::move(run)]() mutable { run(call); });
-                       }
+                       if (where == RunOn::Caller) return run(call);
+                       // The call moves into the pool's task, payload and all; its reply path stays
+                       // here as well, for a spawn that fails before the task is queued.
+                       auto reply = call.reply;
+                       auto task = [moved = std::move(call), run = std::move(run)]() mutable { run(moved); };
+                       call.reply = std::move(reply);
+                       if (where == RunOn::InOrder) call.app.spawn_in_order(std::move(task));
+                       else call.app.spawn(std::move(task));
                      },
                      std::move(described), false, {}, {}};
 }
