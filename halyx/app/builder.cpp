@@ -221,9 +221,10 @@ void Builder::run(ContextFactory generate_context, int argc, char** argv) {
   // After the exit event: release what was held for pages, then end with the requested code. Task
   // pool threads may still be running commands: the process ends without running static
   // destructors under them (they would free what those commands still use).
+  // Scripts are refused from here on (the loop has ended), also those a release would send.
+  app.main().detach();
   app.windows().release_resources();
   app.app_resources().clear();
-  app.main().detach();
   std::fflush(stdout);
   std::fflush(stderr);
   ::_exit(code);

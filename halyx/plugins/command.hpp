@@ -280,11 +280,13 @@ CommandSpec make_command(std::string name, std::array<std::string_view, N> keys,
                          run_guarded(c, [&] { return std::apply([&](auto&... a) { return body(c, std::move(*a)...); }, args); });
                        };
                        if (where == RunOn::Caller) return run(call);
-                       // The call moves into the pool's task, payload and all; its reply path stays
-                       // here as well, for a spawn that fails before the task is queued.
+                       // The call moves into the pool's task, payload and all; its reply path and
+                       // name stay here as well, for a spawn that fails before the task is queued.
                        auto reply = call.reply;
+                       std::string command = call.command;
                        auto task = [moved = std::move(call), run = std::move(run)]() mutable { run(moved); };
                        call.reply = std::move(reply);
+                       call.command = std::move(command);
                        if (where == RunOn::InOrder) call.app.spawn_in_order(std::move(task));
                        else call.app.spawn(std::move(task));
                      },

@@ -42,8 +42,8 @@ bool MainThread::evaluate_script(const std::string& webview_label, std::string s
     }
     platform::Runtime* rt = runtime();
     if (!rt) return false;
-    rt->evaluate_script(webview_label, script);
-    return true;
+    // A web view the runtime does not know yet (made later in this turn) gets it in the queue's turn.
+    if (rt->evaluate_script(webview_label, script)) return true;
   }
   return enqueue(webview_label, Queued{std::move(script), false});
 }

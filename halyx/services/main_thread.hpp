@@ -50,7 +50,8 @@ class MainThread final : public bridge::ScriptSink {
   platform::Runtime* runtime() const { return runtime_.load(std::memory_order_acquire); }
 
   // Runs script in the web view (held until its first page commits); false once the loop has ended.
-  // Scripts queued for one web view before the loop gets to them are evaluated together, in order, in
+  // On the main thread with nothing queued for the web view it goes to the engine at once; otherwise
+  // scripts queued for one web view before the loop gets to them are evaluated together, in order, in
   // one turn of the loop (an evaluation costs the engine far more than the script's length does).
   bool evaluate_script(const std::string& webview_label, std::string script) override;
   // An event delivery, queued as a script is; deliveries that follow one another become one call.

@@ -228,8 +228,9 @@ class CallCosts(E2ETestCase):
         app = self.launch(binary=CONFIG["bridge_app"])
         report = self.report("costs")
         app.stop()
-        if "error" in report:
-            self.skipTest(report["error"])  # a build that does not count
+        if report.get("error") == "this build does not count":
+            self.skipTest("a build that does not count")
+        self.assertNotIn("error", report)
         return report["costs"]
 
     def test_each_kind_of_call_takes_the_least_its_design_needs(self):

@@ -20,10 +20,15 @@ class FakeRuntime : public platform::Runtime {
   void register_scheme(const std::string&, platform::SchemeHandler) override {}
   void set_message_handler(platform::MessageHandler) override {}
   bool evaluate_script(const std::string& webview, const std::string& script) override {
+    if (unknown_once) {
+      unknown_once = false;
+      return false;
+    }
     evaluated.emplace_back(webview, script);
     return true;
   }
   std::vector<std::pair<std::string, std::string>> evaluated;  // (web view, script), in order
+  bool unknown_once = false;  // the next script's web view is not known yet
   std::optional<platform::WindowState> window_state(const std::string& label) override {
     if (label != "main") return std::nullopt;
     platform::WindowState s;

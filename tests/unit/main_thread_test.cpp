@@ -160,6 +160,12 @@ TEST(MainThread, AScriptMadeOnTheMainThreadTakesNoTurnUnlessOthersWait) {
   ASSERT_EQ(runtime.evaluated.size(), 3u);
   const std::string& joined = runtime.evaluated.back().second;
   EXPECT_LT(joined.find("first()"), joined.find("second()")) << joined;
+  // A web view the runtime does not know yet (made later in this turn) gets it in the queue's turn.
+  runtime.unknown_once = true;
+  EXPECT_TRUE(main.evaluate_script("c", "made()"));
+  EXPECT_EQ(loop->pending(), 1u);
+  loop->run_pending();
+  EXPECT_EQ(runtime.evaluated.back(), (std::pair<std::string, std::string>{"c", "made()"}));
   main.detach();
   EXPECT_FALSE(main.evaluate_script("a", "late()"));
 }
