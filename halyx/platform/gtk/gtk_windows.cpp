@@ -434,8 +434,9 @@ std::optional<WindowState> GtkRuntime::window_state(const std::string& label) {
     // The window's size without what GTK draws around it itself (title bar and shadow where the
     // decorations are the client's, as on Wayland): the menu bar and the content area.
     gtk_window_get_size(window, &width, &height);
-    // On X, positions exactly as X has them (GDK's are divided by its scale).
-    const std::optional<DeviceGeometry> device = x11_device_geometry(gdk);
+    // Above a scale of 1 on X, positions exactly as X has them (GDK's are divided by its scale); at 1
+    // GDK's are X's already, and asking X again would only add round trips to every getter.
+    const std::optional<DeviceGeometry> device = scale > 1 ? x11_device_geometry(gdk) : std::nullopt;
     const PhysicalPosition origin = device ? PhysicalPosition{device->x, device->y} : PhysicalPosition{physical(x), physical(y)};
     s.inner_position = {origin.x, origin.y + physical(bar)};
     s.inner_size = {extent(width), extent(height - bar)};
