@@ -104,6 +104,22 @@ void GtkRuntime::watch_appearance() {
   }
   if (GdkScreen* screen = gdk_screen_get_default()) connect<&GtkRuntime::on_resolution>(screen, "notify::resolution", this);
   reported_theme_ = config::effective_theme(appearance());
+}
+
+void GtkRuntime::connect_session() {
+  // The session bus, for the launcher entry; without one (no desktop session) it shows nothing.
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto* runtime = static_cast<GtkRuntime*>(data);
+        GError* raw = nullptr;
+        GDBusConnection* bus = g_bus_get_finish(result, &raw);
+        GErrorPtr error(raw);
+        if (!bus) return;
+        runtime->session_bus_ = GObjectPtr<GDBusConnection>::adopt(bus);
+        runtime->publish_launcher_entry();
+      },
+      this);
   // Where the settings portal runs, the desktop's colour scheme decides (read once, then followed).
   g_dbus_proxy_new_for_bus(
       G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.freedesktop.portal.Desktop",

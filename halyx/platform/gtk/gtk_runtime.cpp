@@ -83,19 +83,6 @@ Result<std::unique_ptr<GtkRuntime>> GtkRuntime::create(const RuntimeOptions& opt
   auto rt = std::unique_ptr<GtkRuntime>(new GtkRuntime(options));
   rt->wayland_ = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
   rt->watch_appearance();
-  // The session bus, for the launcher entry; without one (no desktop session) it shows nothing.
-  g_bus_get(
-      G_BUS_TYPE_SESSION, nullptr,
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        auto* runtime = static_cast<GtkRuntime*>(data);
-        GError* raw = nullptr;
-        GDBusConnection* bus = g_bus_get_finish(result, &raw);
-        GErrorPtr error(raw);
-        if (!bus) return;
-        runtime->session_bus_ = GObjectPtr<GDBusConnection>::adopt(bus);
-        runtime->publish_launcher_entry();
-      },
-      rt.get());
   gdk_event_handler_set(&GtkRuntime::on_gdk_event, rt.get(), nullptr);
   // The network back: a product page that could not be loaded is tried again at once.
   rt->network_handler_ =
@@ -142,8 +129,12 @@ int GtkRuntime::run(EventHandler& handler) {
   assert(is_main_thread());
   handler_ = &handler;
   running_ = true;
-  // Launching has finished once the loop runs: the ready event is the first thing it delivers.
-  proxy_->post([this] { handler_->on_ready(); });
+  // Launching has finished once the loop runs: the ready event is the first thing it delivers. What
+  // the desktop session offers is asked for after it, so the first window's page is on its way first.
+  proxy_->post([this] {
+    handler_->on_ready();
+    connect_session();
+  });
   // The system asks the application to quit (logging out, a service manager stopping it).
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(sig, [](gpointer self) -> gboolean {

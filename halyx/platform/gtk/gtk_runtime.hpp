@@ -394,8 +394,11 @@ class GtkRuntime final : public Runtime {
   config::Appearance appearance() const;
   // Reports "theme changed" to every window when the appearance in effect changed.
   void appearance_changed();
-  // At creation: the toolkit's settings, and the desktop's colour scheme through the settings portal.
+  // At creation: the toolkit's settings (which the first window reads anyway).
   void watch_appearance();
+  // After the ready event, once the first page is on its way: the session bus (the launcher entry)
+  // and the desktop's colour scheme through the settings portal, both asynchronous.
+  void connect_session();
   static void on_settings_changed(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
   // The desktop's text scaling changed: every window's scale factor with it.
   static void on_resolution(GdkScreen* screen, GParamSpec* pspec, GtkRuntime* self);

@@ -307,6 +307,18 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     view->webview = std::move(*webview);
     const auto data_dir = data_dir_of(c);  // accepted already: the web view was made with it
     view->context_key = context_key(c, data_dir ? *data_dir : std::string());
+    // The page is asked for first: the engine starts its processes and the request while the window
+    // and its menu bar are made (nothing of the load reaches the app before the loop's next turn).
+    view->initial_uri = request.webview->url;
+    webkit_web_view_load_uri(view->webview.get(), request.webview->url.c_str());
+#ifdef HALYX_DEVELOPMENT_BUILD
+    // The inspector asked for at start: the run's first web view's, once its first page has loaded (the
+    // engine shows none for a web view that has not).
+    if (options_.developer_tools && options_.open_inspector && !inspector_opened_) {
+      inspector_opened_ = true;
+      inspector_serial_ = view->serial;
+    }
+#endif
   }
 
   auto host = std::make_unique<WindowHost>();
@@ -336,19 +348,6 @@ Status GtkRuntime::create_window(const WindowRequest& request) {
     apply_window_background(*h, &rgba);
   } else if (c.transparent) {
     apply_window_background(*h, nullptr);
-  }
-  if (request.webview) {
-    WebviewHost* v = webview_host(c.label);
-    v->initial_uri = request.webview->url;
-    webkit_web_view_load_uri(v->webview.get(), request.webview->url.c_str());
-#ifdef HALYX_DEVELOPMENT_BUILD
-    // The inspector asked for at start: the run's first web view's, once its first page has loaded (the
-    // engine shows none for a web view that has not).
-    if (options_.developer_tools && options_.open_inspector && !inspector_opened_) {
-      inspector_opened_ = true;
-      inspector_serial_ = v->serial;
-    }
-#endif
   }
   if (c.visible) {
     if (c.focus && c.focusable) gtk_window_present(GTK_WINDOW(h->window.get()));
