@@ -48,6 +48,8 @@ class WebviewDirectory {
  public:
   virtual ~WebviewDirectory() = default;
   virtual std::optional<WebviewPlace> find_webview(const std::string& label) const = 0;
+  // Whether the web view is known, without copying its place.
+  virtual bool has_webview(const std::string& label) const { return find_webview(label).has_value(); }
 };
 
 // Runs script in a web view's top document from any thread (held until its first page commits);

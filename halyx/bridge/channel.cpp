@@ -1,5 +1,7 @@
 #include "halyx/bridge/channel.hpp"
 
+#include <array>
+
 #include "halyx/core/js.hpp"
 #include "halyx/core/page_scripts.hpp"
 #include "halyx/core/text.hpp"
@@ -14,10 +16,16 @@ Result<std::uint32_t> parse_channel_reference(std::string_view text) {
   return fail("invalid channel value `" + std::string(text) + "`, expected a string in the `__CHANNEL__:ID` format");
 }
 
-Status Channel::deliver(const std::string& message_expression, std::uint32_t index) {
-  const std::string script =
-      js::callback(id_, "{ message: " + message_expression + ", index: " + std::to_string(index) + " }");
-  if (!evaluate_(script)) return fail("the channel's web view is gone");
+Status Channel::deliver(std::initializer_list<std::string_view> message_expression, std::uint32_t index) {
+  const std::string number = std::to_string(index);
+  std::array<std::string_view, 8> parts;
+  std::size_t n = 0;
+  parts[n++] = "{ message: ";
+  for (std::string_view part : message_expression) parts[n++] = part;  // three at most
+  for (std::string_view part : {std::string_view(", index: "), std::string_view(number), std::string_view(" }")}) parts[n++] = part;
+  if (!evaluate_(js::callback(id_, std::span<const std::string_view>(parts.data(), n)))) {
+    return fail("the channel's web view is gone");
+  }
   return {};
 }
 
@@ -40,13 +48,17 @@ Status Channel::deliver_queued(ChannelDataQueue::Body body, std::uint32_t index)
 
 Status Channel::send_json(std::string json) {
   const std::uint32_t index = counter_.fetch_add(1);
-  if (json.size() < kChannelDirectJsonLimit) return deliver(js::json_expression(json), index);
+  if (json.size() < kChannelDirectJsonLimit) {
+    // The text itself where a literal reads as the JSON does (it is copied into the script once).
+    if (!js::literal_differs_from_json(json)) return deliver({json}, index);
+    return deliver({js::json_parse(json)}, index);
+  }
   return deliver_queued(std::move(json), index);
 }
 
 Status Channel::send_bytes(Bytes bytes) {
   const std::uint32_t index = counter_.fetch_add(1);
-  if (bytes.size() < kChannelDirectBytesLimit) return deliver("new Uint8Array(" + js::byte_array(bytes) + ").buffer", index);
+  if (bytes.size() < kChannelDirectBytesLimit) return deliver({"new Uint8Array(", js::byte_array(bytes), ").buffer"}, index);
   return deliver_queued(std::move(bytes), index);
 }
 

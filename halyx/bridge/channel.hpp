@@ -2,6 +2,7 @@
 // Channels: a stream of messages from a native command to a page callback, long after the call.
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -47,7 +48,8 @@ class Channel {
   Status send_bytes(Bytes bytes);
 
  private:
-  Status deliver(const std::string& message_expression, std::uint32_t index);
+  // The message's expression is given in parts, written once into the script that delivers it.
+  Status deliver(std::initializer_list<std::string_view> message_expression, std::uint32_t index);
   Status deliver_queued(ChannelDataQueue::Body body, std::uint32_t index);
 
   std::uint32_t id_;

@@ -145,7 +145,7 @@ Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string&
   }
   bj::value v = std::move(*parsed);
   if (!v.is_object()) return fail(json::invalid_type(v, "an ipc message"));
-  const bj::object& o = v.get_object();
+  bj::object& o = v.get_object();
 
   InvokeRequest out;
   out.url = page_url;
@@ -158,9 +158,9 @@ Result<InvokeRequest> read_ipc_message(std::string_view text, const std::string&
   auto error = field<std::uint32_t>(o, "error");
   if (!error) return fail(error.error());
   out.error = *error;
-  const bj::value* payload = o.if_contains("payload");
+  bj::value* payload = o.if_contains("payload");
   if (!payload) return fail("missing field `payload`");
-  out.body = *payload;
+  out.body = std::move(*payload);  // the message is not read again: its payload moves, not copied
 
   if (const bj::value* options = o.if_contains("options"); options && !options->is_null()) {
     if (!options->is_object()) return fail(json::invalid_type(*options, "call options"));
@@ -189,43 +189,40 @@ std::string console_error_script(std::string_view text) { return "console.error(
 
 namespace {
 
-// The text as a JSON.parse call when it must be one (see callback_data), else nothing.
-std::optional<std::string> parse_call(std::string_view json) {
+// Whether the text goes to the page as a JSON.parse call (see callback_data).
+bool as_parse_call(std::string_view json) {
   // Long objects and arrays parse faster as one string than as a literal, and a text with a
   // "__proto__" key must be parsed to keep it a property; the string must stay within the engine's
   // string length limit.
-  if ((json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) ||
-      js::literal_differs_from_json(json)) {
-    std::string parse = js::json_parse(json);
-    if (parse.size() - std::string_view("JSON.parse('')").size() < kCallbackStringLimit) return parse;
-  }
-  return std::nullopt;
+  return ((json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) ||
+          js::literal_differs_from_json(json)) &&
+         js::json_parse_literal_size(json) < kCallbackStringLimit;
 }
 
 }  // namespace
 
-std::string callback_data(std::string_view json) {
-  std::optional<std::string> parse = parse_call(json);
-  return parse ? std::move(*parse) : std::string(json);
-}
+std::string callback_data(std::string_view json) { return as_parse_call(json) ? js::json_parse(json) : std::string(json); }
 
 std::string callback_script(std::uint32_t id, std::string_view json) {
-  // The literal goes straight into the script: one copy of the reply's text, not two.
-  std::optional<std::string> parse = parse_call(json);
-  return js::callback(id, parse ? std::string_view(*parse) : json);
+  // The reply's text is written once, into the script itself.
+  return as_parse_call(json) ? js::callback_json_parse(id, json) : js::callback(id, json);
+}
+
+std::string reply_script(std::uint32_t callback, std::uint32_t error, const Reply& reply) {
+  switch (reply.kind) {
+    case Reply::Kind::Json:
+      return callback_script(callback, reply.json);
+    case Reply::Kind::Raw:
+      // Over messages raw bytes arrive as an array of numbers.
+      return callback_script(callback, js::byte_array(reply.bytes));
+    case Reply::Kind::Error:
+      return callback_script(error, bj::serialize(reply.error));
+  }
+  return {};
 }
 
 std::string reply_script(const InvokeRequest& call, const Reply& reply) {
-  switch (reply.kind) {
-    case Reply::Kind::Json:
-      return callback_script(call.callback, reply.json);
-    case Reply::Kind::Raw:
-      // Over messages raw bytes arrive as an array of numbers.
-      return callback_script(call.callback, js::byte_array(reply.bytes));
-    case Reply::Kind::Error:
-      return callback_script(call.error, bj::serialize(reply.error));
-  }
-  return {};
+  return reply_script(call.callback, call.error, reply);
 }
 
 }  // namespace halyx::bridge

@@ -23,7 +23,9 @@ std::string callback_data(std::string_view json);
 // "window.__HALYX_INTERNALS__.runCallback(<id>, <data>)"
 std::string callback_script(std::uint32_t id, std::string_view json);
 
-// The callback script that carries a reply over the message transport.
+// The callback script that carries a reply over the message transport (to the call's result or
+// error callback).
+std::string reply_script(std::uint32_t callback, std::uint32_t error, const Reply& reply);
 std::string reply_script(const InvokeRequest& call, const Reply& reply);
 
 inline constexpr std::size_t kCallbackParseThreshold = 10240;

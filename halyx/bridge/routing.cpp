@@ -14,12 +14,15 @@ bool checked_by_access_table(std::string_view key, bool local_page, const acl::A
   return !local_page || table.app_permissions;
 }
 
-bool is_local_page(std::string_view page_url, std::string_view web_address) {
+bool LocalPages::contains(std::string_view page_url) const {
   auto page = origin_of(page_url);
   if (!page) return false;
   if (page->scheme == "halyx" && page->host_is_name && page->host == "localhost") return true;
-  // A base that cannot have paths matches nothing.
-  return same_origin(page_url, web_address);
+  return base_ && *page == *base_;
+}
+
+bool is_local_page(std::string_view page_url, std::string_view web_address) {
+  return LocalPages(web_address).contains(page_url);
 }
 
 void Router::route(const std::string& webview_label, InvokeRequest req, std::shared_ptr<ReplyPath> reply) const {
@@ -44,7 +47,7 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
   }
 
   // 2. Local or remote.
-  const acl::Origin origin{is_local_page(req.url, web_address_), req.url};
+  const acl::Origin origin{local_pages_.contains(req.url), req.url};
 
   // 3-4. Resolve access: the table's lock first, then the window's.
   std::optional<std::vector<acl::AccessEntry>> admitted;
@@ -67,7 +70,7 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
   }
 
   Call call{std::string(), webview_label, std::move(window_label), document, std::move(req.body),
-            std::move(req.headers), reply, admitted.value_or(std::vector<acl::AccessEntry>{})};
+            std::move(req.headers), reply, admitted ? std::move(*admitted) : std::vector<acl::AccessEntry>{}};
 
   // 6-7. Application commands go to the application's handler, with the full key as their name;
   //      plugin commands to their plugin, by the command's own name.
@@ -83,12 +86,11 @@ void Router::route(const std::string& webview_label, InvokeRequest req, std::sha
     if (!handled) reply->resolve(Reply::err_text("Command " + req.cmd + " not found"));
     return;
   }
-  const std::string command(plugin->command);
-  call.command = command;
+  call.command = std::string(plugin->command);
   switch (dispatcher_.dispatch_plugin(plugin->plugin, call)) {
     case Dispatcher::Found::Handled: break;
     case Dispatcher::Found::NoPlugin: reply->resolve(Reply::err_text("plugin " + std::string(plugin->plugin) + " not found")); break;
-    case Dispatcher::Found::NoCommand: reply->resolve(Reply::err_text("Command " + command + " not found")); break;
+    case Dispatcher::Found::NoCommand: reply->resolve(Reply::err_text("Command " + std::string(plugin->command) + " not found")); break;
   }
 }
 

@@ -10,7 +10,7 @@ void install_bridge(platform::Runtime& runtime, const BridgeWiring& w) {
 
   runtime.register_scheme("ipc", [wiring](const std::string& label, platform::HttpRequest request,
                                           std::shared_ptr<platform::SchemeResponder> responder) {
-    auto read = read_ipc_request(std::move(request), wiring->webviews.find_webview(label).has_value());
+    auto read = read_ipc_request(std::move(request), wiring->webviews.has_webview(label));
     if (!read) {
       responder->respond(std::move(read.error()));
       return;
@@ -21,19 +21,15 @@ void install_bridge(platform::Runtime& runtime, const BridgeWiring& w) {
   });
 
   runtime.set_message_handler([wiring](const std::string& label, const std::string& page_url, std::string text) {
-    if (!wiring->webviews.find_webview(label)) return;
+    if (!wiring->webviews.has_webview(label)) return;
     auto read = read_ipc_message(text, page_url);
     if (!read) {
       wiring->scripts.evaluate_script(label, console_error_script(read.error()));
       return;
     }
-    InvokeRequest ids;
-    ids.cmd = read->cmd;
-    ids.callback = read->callback;
-    ids.error = read->error;
     ScriptSink* sink = &wiring->scripts;
-    auto reply = std::make_shared<ReplyPath>(read->cmd, [sink, label, ids](Reply r) {
-      sink->evaluate_script(label, reply_script(ids, r));
+    auto reply = std::make_shared<ReplyPath>(read->cmd, [sink, label, callback = read->callback, error = read->error](Reply r) {
+      sink->evaluate_script(label, reply_script(callback, error, r));
     });
     wiring->router.route(label, std::move(*read), std::move(reply));
   });

@@ -10,10 +10,20 @@ namespace halyx::js {
 // Invalid UTF-8 (never in what a page sent: the JSON reader refuses it) becomes U+FFFD.
 std::string string_literal(std::string_view text) { return text::json_quote(text); }
 
-std::string json_parse(std::string_view json) {
-  std::string out;
-  out.reserve(json.size() + json.size() / 8 + 16);
-  out += "JSON.parse('";
+namespace {
+constexpr std::string_view kParseOpen = "JSON.parse('";
+constexpr std::string_view kParseClose = "')";
+constexpr std::string_view kCallbackHead = "window.__HALYX_INTERNALS__.runCallback(";
+}  // namespace
+
+std::size_t json_parse_literal_size(std::string_view json) {
+  std::size_t size = json.size();
+  for (char c : json) size += (c == '\n' || c == '\r' || c == '\\' || c == '\'');
+  return size;
+}
+
+void append_json_parse(std::string& out, std::string_view json) {
+  out += kParseOpen;
   for (char c : json) {
     if (c == '\n') {
       out += "\\n";
@@ -24,7 +34,13 @@ std::string json_parse(std::string_view json) {
       out += c;
     }
   }
-  out += "')";
+  out += kParseClose;
+}
+
+std::string json_parse(std::string_view json) {
+  std::string out;
+  out.reserve(json_parse_literal_size(json) + kParseOpen.size() + kParseClose.size());
+  append_json_parse(out, json);
   return out;
 }
 
@@ -81,13 +97,36 @@ std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t lim
 }
 
 std::string callback(std::uint32_t id, std::string_view expression) {
-  constexpr std::string_view head = "window.__HALYX_INTERNALS__.runCallback(";
   std::string out;
-  out.reserve(head.size() + 16 + expression.size());
-  out += head;
+  out.reserve(kCallbackHead.size() + 16 + expression.size());
+  out += kCallbackHead;
   out += std::to_string(id);
   out += ", ";
   out += expression;
+  out += ')';
+  return out;
+}
+
+std::string callback(std::uint32_t id, std::span<const std::string_view> expression_parts) {
+  std::size_t size = kCallbackHead.size() + 16;
+  for (std::string_view part : expression_parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  out += kCallbackHead;
+  out += std::to_string(id);
+  out += ", ";
+  for (std::string_view part : expression_parts) out += part;
+  out += ')';
+  return out;
+}
+
+std::string callback_json_parse(std::uint32_t id, std::string_view json) {
+  std::string out;
+  out.reserve(kCallbackHead.size() + 16 + kParseOpen.size() + json_parse_literal_size(json) + kParseClose.size());
+  out += kCallbackHead;
+  out += std::to_string(id);
+  out += ", ";
+  append_json_parse(out, json);
   out += ')';
   return out;
 }

@@ -18,6 +18,10 @@ std::string string_literal(std::string_view text);
 // JSON.parse('<json>'): the JSON text inside a single-quoted literal, backslashes and quotes escaped,
 // and line breaks (JSON allows them between tokens; a literal does not) written as escapes.
 std::string json_parse(std::string_view json);
+// How long json_parse's literal is between its quotes (the text with its escapes).
+std::size_t json_parse_literal_size(std::string_view json);
+// Appends json_parse(json) to `out`, without a string of its own.
+void append_json_parse(std::string& out, std::string_view json);
 
 // JSON text as an expression of the same value: the text itself, except where an object literal
 // reads differently from JSON. A "__proto__" key in a literal sets the object's prototype instead of
@@ -33,6 +37,10 @@ std::string byte_array(std::span<const std::uint8_t> bytes);
 
 // "window.__HALYX_INTERNALS__.runCallback(<id>, <expression>)": calls the page callback `id`.
 std::string callback(std::uint32_t id, std::string_view expression);
+// The same with the expression given in parts, written once into the script.
+std::string callback(std::uint32_t id, std::span<const std::string_view> expression_parts);
+// The same with JSON.parse('<json>') as the expression, written once into the script.
+std::string callback_json_parse(std::uint32_t id, std::string_view json);
 
 // Scripts queued for one page, as few evaluations as hold them: consecutive scripts are joined, in
 // order, into evaluations of at most `limit` bytes of script each (a longer script goes alone). In a

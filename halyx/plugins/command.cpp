@@ -20,13 +20,13 @@ std::shared_ptr<ResourceTable> webview_resources(const Call& call) {
   return std::make_shared<ResourceTable>();
 }
 
-Status ArgReader::lookup(std::string_view key, const boost::json::value*& out) const {
+Status ArgReader::lookup(std::string_view key, boost::json::value*& out) const {
   out = nullptr;
   if (!std::holds_alternative<boost::json::value>(call_.payload)) {
     return fail("command " + call_.command + " expected a value for key " + std::string(key) +
                 " but the IPC call used a bytes payload");
   }
-  const auto& v = std::get<boost::json::value>(call_.payload);
+  auto& v = std::get<boost::json::value>(call_.payload);
   if (v.is_object()) out = v.get_object().if_contains(key);
   return {};
 }

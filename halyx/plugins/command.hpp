@@ -81,16 +81,18 @@ std::optional<WebviewInfo> caller_webview(const Call& call);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message);
 
 // Reads one argument of a call by key, with the shared texts: bytes payload, missing key, type.
+// Each key is read once, before the body runs: a raw JSON value or the raw body is taken out of the
+// call's payload, not copied (the body gets the page's value itself).
 class ArgReader {
  public:
-  explicit ArgReader(const Call& call) : call_(call) {}
+  explicit ArgReader(Call& call) : call_(call) {}
 
   template <class T>
   Result<T> get(std::string_view key) const {
     if constexpr (std::is_same_v<T, RawBody>) {
-      return RawBody{call_.payload};
+      return RawBody{std::move(call_.payload)};
     } else {
-      const boost::json::value* v = nullptr;
+      boost::json::value* v = nullptr;
       if (auto st = lookup(key, v); !st) return fail(st.error());
       if constexpr (is_optional<T>::value) {
         if (!v || v->is_null()) return T{};
@@ -111,19 +113,21 @@ class ArgReader {
   struct is_optional<std::optional<T>> : std::true_type {};
 
   // Finds the value under `key` (null pointer when absent); fails for a bytes payload.
-  Status lookup(std::string_view key, const boost::json::value*& out) const;
+  Status lookup(std::string_view key, boost::json::value*& out) const;
 
   template <class T>
-  Result<T> decode_one(const boost::json::value& v) const {
+  Result<T> decode_one(boost::json::value& v) const {
     if constexpr (std::is_same_v<T, ChannelArg>) {
       return channel(v);
+    } else if constexpr (std::is_same_v<T, boost::json::value>) {
+      return std::move(v);
     } else {
       return json::decode<T>(v);
     }
   }
   Result<ChannelArg> channel(const boost::json::value& v) const;
 
-  const Call& call_;
+  Call& call_;
 };
 
 // One argument as the page passes it: its key, its type as the page API names it, and whether it may be

@@ -94,9 +94,16 @@ std::optional<WebviewInfo> WindowRegistry::webview(const std::string& label) con
 }
 
 std::optional<bridge::WebviewPlace> WindowRegistry::find_webview(const std::string& label) const {
-  auto info = webview(label);
-  if (!info) return std::nullopt;
-  return bridge::WebviewPlace{std::move(info->window_label), std::move(info->origin), info->document};
+  // Every call asks: only what routing reads is copied.
+  std::lock_guard lock(mu_);
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return std::nullopt;
+  return bridge::WebviewPlace{it->second.window_label, it->second.origin, it->second.document};
+}
+
+bool WindowRegistry::has_webview(const std::string& label) const {
+  std::lock_guard lock(mu_);
+  return webviews_.count(label) != 0;
 }
 
 std::shared_ptr<ResourceTable> WindowRegistry::window_resources(const std::string& label) const {

@@ -54,6 +54,7 @@ class WindowRegistry final : public bridge::WebviewDirectory {
 
   std::optional<WebviewInfo> webview(const std::string& label) const;
   std::optional<bridge::WebviewPlace> find_webview(const std::string& label) const override;
+  bool has_webview(const std::string& label) const override;
 
   // The resource table of a window, or nothing when there is no such window.
   std::shared_ptr<ResourceTable> window_resources(const std::string& label) const;

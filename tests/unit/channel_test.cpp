@@ -67,3 +67,25 @@ TEST(Channel, ASendToAWebviewThatIsGoneFailsAndLeavesNothingQueued) {
   ASSERT_EQ(scripts.size(), 2u);
   EXPECT_EQ(scripts[0], "window.__HALYX_INTERNALS__.runCallback(7, { message: 1, index: 0 })");
 }
+
+TEST(Channel, SmallMessagesAreDeliveredAsTheValueThePageWasSent) {
+  ChannelDataQueue q;
+  std::vector<std::string> scripts;
+  {
+    Channel c(9, "main", [&](std::string s) {
+      scripts.push_back(std::move(s));
+      return true;
+    }, &q);
+    EXPECT_TRUE(c.send_json("{\"a\":[1,\"x\"]}"));
+    // A literal with a "__proto__" key would set the object's prototype: it goes through JSON.parse.
+    EXPECT_TRUE(c.send_json("{\"__proto__\":{\"b\":\"it's\"}}"));
+    EXPECT_TRUE(c.send_bytes({0, 255}));
+  }
+  const std::vector<std::string> expected{
+      "window.__HALYX_INTERNALS__.runCallback(9, { message: {\"a\":[1,\"x\"]}, index: 0 })",
+      "window.__HALYX_INTERNALS__.runCallback(9, { message: JSON.parse('{\"__proto__\":{\"b\":\"it\\'s\"}}'), index: 1 })",
+      "window.__HALYX_INTERNALS__.runCallback(9, { message: new Uint8Array([0,255]).buffer, index: 2 })",
+      "window.__HALYX_INTERNALS__.runCallback(9, { end: true, index: 3 })",
+  };
+  EXPECT_EQ(scripts, expected);
+}

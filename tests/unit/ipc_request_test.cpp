@@ -212,6 +212,11 @@ TEST(CallbackScript, LongObjectsAndArraysGoThroughJsonParse) {
   EXPECT_EQ(parsed.substr(0, 12), "JSON.parse('");
   EXPECT_EQ(parsed.substr(parsed.size() - 11), "x\\'\\\\\\\\\"}')");  // quote and backslashes escaped
   EXPECT_EQ(callback_script(7, "[1]"), "window.__HALYX_INTERNALS__.runCallback(7, [1])");
+  // The script is written in one pass: the same text as the call wrapped around callback_data's.
+  for (const std::string& json : {obj10241, std::string("{\n\"__proto__\":\"it's\"\r}")}) {
+    EXPECT_EQ(callback_script(7, json), "window.__HALYX_INTERNALS__.runCallback(7, " + callback_data(json) + ")");
+  }
+  EXPECT_EQ(callback_data("{\n\"__proto__\":\"it's\"\r}"), "JSON.parse('{\\n\"__proto__\":\"it\\'s\"\\r}')");
 
   InvokeRequest call;
   call.callback = 5;
