@@ -14,6 +14,8 @@
   // The floor making its calls as the bridge's page side makes them: the app's calls against this
   // leave the native side's share.
   const shapedCall = messages ? shape.messageCall : shape.schemeCall;
+  // The same made from a script world of the floor's own, as the bridge's calls are.
+  const worldCall = messages ? shape.worldMessageCall : shape.worldSchemeCall;
   const big = mode === 'floor' ? () => floorFetch('big').then((r) => r.json()) : () => I.invoke('sized', { size: 1 << 20, object: true });
   // A 16 MiB ArrayBuffer in the page. The channel's end comes as a script of its own and may arrive
   // before the fetched message: a round ends when both are there.
@@ -40,7 +42,7 @@
   }
   // The floor times its own calls and those made as the bridge makes them in alternating blocks, so
   // drift during the run falls on both alike; the app times its calls in the same blocks.
-  const kinds = mode === 'floor' ? [call, shapedCall] : [call];
+  const kinds = mode === 'floor' ? [call, shapedCall, worldCall] : [call];
   const orderOf = (block) => (block % 2 ? kinds.slice().reverse() : kinds);
   async function sequentialBlocks(blocks, size) {
     const ms = new Map(kinds.map((k) => [k, 0]));
@@ -65,10 +67,10 @@
   await new Promise((ok) => setTimeout(ok, 3000));
   for (const k of kinds) await sequential(k, 200);
   const result = { event: 'bench', mode: mode, transport: messages ? 'messages' : 'scheme' };
-  [result.sequential_ms, result.shaped_sequential_ms] = await sequentialBlocks(10, 100);
+  [result.sequential_ms, result.shaped_sequential_ms, result.world_sequential_ms] = await sequentialBlocks(10, 100);
   // The same bare request in both programs (the app answers it at once with a reading error).
   if (!messages) result.bare_fetch_ms = await sequential(() => floorFetch('echo').then((r) => r.text()), 1000);
-  [result.inflight_per_s, result.shaped_inflight_per_s] = await inflightBlocks(256, 8);
+  [result.inflight_per_s, result.shaped_inflight_per_s, result.world_inflight_per_s] = await inflightBlocks(256, 8);
   if (!messages) {
     await big();
     result.json_1mib_ms = await sequential(big, 20);

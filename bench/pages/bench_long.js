@@ -1,9 +1,10 @@
 // Long sequential runs over the scheme: 5,000 calls of a kind, in two stretches of 2,500, where the
 // call page times blocks of 100. Over a few seconds a figure rests less on how the machine's load
 // happens to fall on a short block. The kinds run in order and then in the reverse order (the
-// floor: bare, call, shaped, shaped, call, bare), so a drift within the run falls on each kind alike.
+// floor: bare, call, shaped, world, world, shaped, call, bare), so a drift within the run falls on each kind alike.
 // The bare request is the same in both programs (the app answers it at once with a reading error);
-// the floor also makes its calls as the bridge's page side makes them.
+// the floor also makes its calls as the bridge's page side makes them, from the page's world and
+// from a script world of its own.
 (async function () {
   const floor = new URLSearchParams(location.search).get('mode') === 'floor';
   const I = window.__HALYX_INTERNALS__;
@@ -19,7 +20,7 @@
 
   await new Promise((ok) => setTimeout(ok, 3000));
   const kinds = [['bare_fetch_ms', bare], ['sequential_ms', call]];
-  if (floor) kinds.push(['shaped_sequential_ms', shape.schemeCall]);
+  if (floor) kinds.push(['shaped_sequential_ms', shape.schemeCall], ['world_sequential_ms', shape.worldSchemeCall]);
   for (const [, fn] of kinds) await sequential(fn, 300);
   const result = { event: 'bench', mode: floor ? 'floor' : 'app', transport: 'long' };
   for (const [name, fn] of kinds.concat(kinds.slice().reverse())) {

@@ -8,10 +8,13 @@
     scheme_bare: shape.schemeBare,
     scheme_request: shape.schemeRequest,
     scheme_bridge: shape.schemeCall,
+    scheme_world: shape.worldSchemeCall,
     messages_bare: shape.messageBare,
     messages_bridge: shape.messageCall,
+    messages_world: shape.worldMessageCall,
     big_bare: shape.bigBare,
     big_bridge: shape.bigCall,
+    big_world: shape.worldBigCall,
   };
   // 1 MiB replies: blocks of 5, not timed 256 at once.
   const callsPerBlock = (n) => (n.startsWith('big') ? 5 : 100);

@@ -3,8 +3,10 @@
 // read by its content type. The floor answers these calls at once as it answers its bare ones (a
 // message that is a JSON object with its "callback" member). Used by bench.js and bench_protocol.js.
 // Left out: the bridge's page-wide scripts (the frozen Object.prototype among them), the dispatcher's
-// hop between invoke and the transport, the hop between the page's script world and the bridge's own
-// (where the app's key lives), and the reply's value (the floor answers 1, the app's echo its payload).
+// hop between invoke and the transport, and the reply's value (the floor answers 1, the app's echo its
+// payload). The hop between the page's script world and the bridge's own (where the app's key lives)
+// is left out of schemeCall and messageCall and made by worldSchemeCall and worldMessageCall, whose
+// other half is the floor's world script (bridge_world.js), in the shape of the bridge's crossing.
 // Loaded in the app too (the call page names its functions there), where the page's world has no
 // message handler: only the floor calls them.
 (function () {
@@ -91,6 +93,44 @@
     apply(post, handler, ['{' + text + '}']);
   }
 
+  // The hop to the floor's own script world, as the bridge's page half makes it: a call crosses as a
+  // message event on a node only the two worlds hold (its fields as the event id, its body as the data,
+  // its address as the origin field), a scheme reply comes back as one of its text.
+  const NativeMessageEvent = MessageEvent;
+  const port = document.createElement('floor-port');
+  const worldOpen = new Map();
+  function introduce() {
+    document.dispatchEvent(new FocusEvent('floor-page-port', { relatedTarget: port }));
+  }
+  document.addEventListener('floor-bridge-ready', introduce);
+  introduce();
+  port.addEventListener('floor-reply', function (event) {
+    const message = worldOpen.get(event.lastEventId);
+    if (message === undefined) return;
+    worldOpen.delete(event.lastEventId);
+    const ok = event.origin.slice(0, 3) === 'ok ';
+    const kind = event.origin.slice(ok ? 3 : 6);
+    const target = ok ? message.callback : message.error;
+    if (kind !== 'json') return runCallback(target, event.data);
+    runCallback(target, JSON.parse(event.data));
+  });
+  function cross(type, fields, data, address) {
+    const init = createObject(null);
+    init.lastEventId = fields.join('\n');
+    init.data = data;
+    init.origin = address || '';
+    port.dispatchEvent(new NativeMessageEvent(type, init));
+  }
+  function sendFetchWorld(callback, error, payload, cmd) {
+    const { contentType, data } = encode(payload);
+    worldOpen.set(String(callback), { callback: callback, error: error });
+    cross('floor-fetch', [String(callback), String(error), contentType, '[]'], data, 'ipc://localhost/' + encodeURIComponent(cmd));
+  }
+  function sendMessageWorld(callback, error, payload, cmd) {
+    const options = encode(Object.assign({}, {}, { customProtocolIpcBlocked: true }), true).data;
+    cross('floor-message', [stringify(cmd), stringify(callback), stringify(error), options], encode(payload, true).data);
+  }
+
   const pending = new Map();
   let next = 0;
   window.__floorReply = (id, data) => {
@@ -113,5 +153,9 @@
     bigBare: () => fetch('ipc://localhost/big', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body }).then((r) => r.json()),
     bigCall: () => invokeWith(sendFetch, 'big'),
     messageCall: () => invokeWith(sendMessage, 'echo'),
+    // The same, sent from the floor's own script world.
+    worldSchemeCall: () => invokeWith(sendFetchWorld, 'echo'),
+    worldMessageCall: () => invokeWith(sendMessageWorld, 'echo'),
+    worldBigCall: () => invokeWith(sendFetchWorld, 'big'),
   };
 })();
