@@ -106,30 +106,51 @@ void GtkRuntime::watch_appearance() {
   reported_theme_ = config::effective_theme(appearance());
 }
 
+namespace {
+// The session bus is found on a thread of GIO's: without one in the environment, finding it runs a
+// helper program, which GLib does on the asking thread even for its asynchronous calls (some 5 ms
+// each, here), while the first page is loading.
+struct SessionBus {
+  GObjectPtr<GDBusConnection> bus;
+};
+}  // namespace
+
 void GtkRuntime::connect_session() {
-  // The session bus, for the launcher entry; without one (no desktop session) it shows nothing.
-  g_bus_get(
-      G_BUS_TYPE_SESSION, nullptr,
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        auto* runtime = static_cast<GtkRuntime*>(data);
-        GError* raw = nullptr;
-        GDBusConnection* bus = g_bus_get_finish(result, &raw);
-        GErrorPtr error(raw);
-        if (!bus) return;
-        runtime->session_bus_ = GObjectPtr<GDBusConnection>::adopt(bus);
-        runtime->publish_launcher_entry();
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer self) {
+        auto* rt = static_cast<GtkRuntime*>(self);
+        auto* found = static_cast<SessionBus*>(g_task_get_task_data(G_TASK(result)));
+        // The session bus, for the launcher entry; without one (no desktop session) it shows nothing,
+        // and the toolkit's theme decides.
+        if (!found->bus) return;
+        rt->session_bus_ = std::move(found->bus);
+        rt->publish_launcher_entry();
+        rt->watch_portal();
       },
       this);
+  g_task_set_task_data(task, new SessionBus, [](gpointer data) { delete static_cast<SessionBus*>(data); });
+  g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) {
+    GError* raw = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
+    GErrorPtr error(raw);
+    if (bus) static_cast<SessionBus*>(data)->bus = GObjectPtr<GDBusConnection>::adopt(bus);
+  });
+  g_object_unref(task);
+}
+
+void GtkRuntime::watch_portal() {
   // Where the settings portal runs, the desktop's colour scheme decides (read once, then followed).
-  g_dbus_proxy_new_for_bus(
-      G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.freedesktop.portal.Desktop",
+  // The proxy is made here, on the main thread, whose loop then gets its signals.
+  g_dbus_proxy_new(
+      session_bus_.get(), G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.freedesktop.portal.Desktop",
       "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", nullptr,
       [](GObject*, GAsyncResult* result, gpointer self) {
         auto* rt = static_cast<GtkRuntime*>(self);
         GError* raw = nullptr;
-        GDBusProxy* proxy = g_dbus_proxy_new_for_bus_finish(result, &raw);
+        GDBusProxy* proxy = g_dbus_proxy_new_finish(result, &raw);
         GErrorPtr error(raw);
-        if (!proxy) return;  // no session bus: the toolkit's theme decides
+        if (!proxy) return;  // no portal: the toolkit's theme decides
         rt->portal_ = GObjectPtr<GDBusProxy>::adopt(proxy);
         connect<&GtkRuntime::on_portal_signal>(proxy, "g-signal", rt);
         g_dbus_proxy_call(

@@ -396,9 +396,10 @@ class GtkRuntime final : public Runtime {
   void appearance_changed();
   // At creation: the toolkit's settings (which the first window reads anyway).
   void watch_appearance();
-  // After the ready event, once the first page is on its way: the session bus (the launcher entry)
-  // and the desktop's colour scheme through the settings portal, both asynchronous.
+  // After the ready event, once the first page is on its way: the session bus (found off the main
+  // thread) for the launcher entry, then the desktop's colour scheme through the settings portal.
   void connect_session();
+  void watch_portal();
   static void on_settings_changed(GtkSettings* settings, GParamSpec* pspec, GtkRuntime* self);
   // The desktop's text scaling changed: every window's scale factor with it.
   static void on_resolution(GdkScreen* screen, GParamSpec* pspec, GtkRuntime* self);
