@@ -16,16 +16,10 @@ Result<std::uint32_t> parse_channel_reference(std::string_view text) {
   return fail("invalid channel value `" + std::string(text) + "`, expected a string in the `__CHANNEL__:ID` format");
 }
 
-Status Channel::deliver(std::initializer_list<std::string_view> message_expression, std::uint32_t index) {
+Status Channel::deliver(std::uint32_t index, std::string_view message, std::string_view more, std::string_view rest) {
   const std::string number = std::to_string(index);
-  std::array<std::string_view, 8> parts;
-  std::size_t n = 0;
-  parts[n++] = "{ message: ";
-  for (std::string_view part : message_expression) parts[n++] = part;  // three at most
-  for (std::string_view part : {std::string_view(", index: "), std::string_view(number), std::string_view(" }")}) parts[n++] = part;
-  if (!evaluate_(js::callback(id_, std::span<const std::string_view>(parts.data(), n)))) {
-    return fail("the channel's web view is gone");
-  }
+  const std::array<std::string_view, 7> parts{"{ message: ", message, more, rest, ", index: ", number, " }"};
+  if (!evaluate_(js::callback(id_, parts))) return fail("the channel's web view is gone");
   return {};
 }
 
@@ -50,15 +44,15 @@ Status Channel::send_json(std::string json) {
   const std::uint32_t index = counter_.fetch_add(1);
   if (json.size() < kChannelDirectJsonLimit) {
     // The text itself where a literal reads as the JSON does (it is copied into the script once).
-    if (!js::literal_differs_from_json(json)) return deliver({json}, index);
-    return deliver({js::json_parse(json)}, index);
+    if (!js::literal_differs_from_json(json)) return deliver(index, json);
+    return deliver(index, js::json_parse(json));
   }
   return deliver_queued(std::move(json), index);
 }
 
 Status Channel::send_bytes(Bytes bytes) {
   const std::uint32_t index = counter_.fetch_add(1);
-  if (bytes.size() < kChannelDirectBytesLimit) return deliver({"new Uint8Array(", js::byte_array(bytes), ").buffer"}, index);
+  if (bytes.size() < kChannelDirectBytesLimit) return deliver(index, "new Uint8Array(", js::byte_array(bytes), ").buffer");
   return deliver_queued(std::move(bytes), index);
 }
 

@@ -2,7 +2,6 @@
 // Channels: a stream of messages from a native command to a page callback, long after the call.
 #include <atomic>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -48,8 +47,9 @@ class Channel {
   Status send_bytes(Bytes bytes);
 
  private:
-  // The message's expression is given in parts, written once into the script that delivers it.
-  Status deliver(std::initializer_list<std::string_view> message_expression, std::uint32_t index);
+  // The message's expression, given in up to three parts, is written once into the script that
+  // delivers it.
+  Status deliver(std::uint32_t index, std::string_view message, std::string_view more = {}, std::string_view rest = {});
   Status deliver_queued(ChannelDataQueue::Body body, std::uint32_t index);
 
   std::uint32_t id_;

@@ -194,9 +194,10 @@ bool as_parse_call(std::string_view json) {
   // Long objects and arrays parse faster as one string than as a literal, and a text with a
   // "__proto__" key must be parsed to keep it a property; the string must stay within the engine's
   // string length limit.
+  // (The literal is at most twice the text: only a text of half the limit or more is counted.)
   return ((json.size() > kCallbackParseThreshold && (json.front() == '{' || json.front() == '[')) ||
           js::literal_differs_from_json(json)) &&
-         js::json_parse_literal_size(json) < kCallbackStringLimit;
+         (json.size() < kCallbackStringLimit / 2 || js::json_parse_literal_size(json) < kCallbackStringLimit);
 }
 
 }  // namespace

@@ -24,22 +24,28 @@ std::size_t json_parse_literal_size(std::string_view json) {
 
 void append_json_parse(std::string& out, std::string_view json) {
   out += kParseOpen;
-  for (char c : json) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      if (c == '\\' || c == '\'') out += '\\';
-      out += c;
-    }
+  // The text between the characters that need an escape goes in as runs, not a character at a time.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c != '\n' && c != '\r' && c != '\\' && c != '\'') continue;
+    out.append(json.data() + run, i - run);
+    out += c == '\n' ? std::string_view("\\n") : c == '\r' ? std::string_view("\\r") : c == '\\' ? std::string_view("\\\\") : std::string_view("\\'");
+    run = i + 1;
   }
+  out.append(json.data() + run, json.size() - run);
   out += kParseClose;
 }
 
+namespace {
+// Room for the literal without a pass over the text to count its escapes (a reply may be large):
+// most JSON has few quotes, backslashes and line breaks.
+std::size_t literal_room(std::string_view json) { return json.size() + json.size() / 8 + kParseOpen.size() + kParseClose.size(); }
+}  // namespace
+
 std::string json_parse(std::string_view json) {
   std::string out;
-  out.reserve(json_parse_literal_size(json) + kParseOpen.size() + kParseClose.size());
+  out.reserve(literal_room(json));
   append_json_parse(out, json);
   return out;
 }
@@ -122,7 +128,7 @@ std::string callback(std::uint32_t id, std::span<const std::string_view> express
 
 std::string callback_json_parse(std::uint32_t id, std::string_view json) {
   std::string out;
-  out.reserve(kCallbackHead.size() + 16 + kParseOpen.size() + json_parse_literal_size(json) + kParseClose.size());
+  out.reserve(kCallbackHead.size() + 16 + literal_room(json));
   out += kCallbackHead;
   out += std::to_string(id);
   out += ", ";

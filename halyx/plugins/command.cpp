@@ -64,6 +64,11 @@ CommandTable::CommandTable(std::vector<CommandSpec> specs) : specs_(std::move(sp
   std::set<std::string> names;
   for (const auto& s : specs_) {
     if (!names.insert(s.name).second) throw std::logic_error("command `" + s.name + "` is declared twice");
+    // Each key is read once: a raw value is taken out of the payload when it is read.
+    std::set<std::string_view> keys;
+    for (const auto& a : s.args) {
+      if (!keys.insert(a.key).second) throw std::logic_error("command `" + s.name + "` reads key `" + a.key + "` twice");
+    }
   }
 }
 

@@ -81,14 +81,15 @@ std::optional<WebviewInfo> caller_webview(const Call& call);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message);
 
 // Reads one argument of a call by key, with the shared texts: bytes payload, missing key, type.
-// Each key is read once, before the body runs: a raw JSON value or the raw body is taken out of the
-// call's payload, not copied (the body gets the page's value itself).
+// A raw JSON value or the raw body is taken out of the call's payload, not copied (the body gets the
+// page's value itself), so each key is read once, before the body runs: a command table refuses a
+// key declared twice, and a raw body is a command's only argument.
 class ArgReader {
  public:
   explicit ArgReader(Call& call) : call_(call) {}
 
   template <class T>
-  Result<T> get(std::string_view key) const {
+  Result<T> get(std::string_view key) {
     if constexpr (std::is_same_v<T, RawBody>) {
       return RawBody{std::move(call_.payload)};
     } else {
@@ -116,7 +117,7 @@ class ArgReader {
   Status lookup(std::string_view key, boost::json::value*& out) const;
 
   template <class T>
-  Result<T> decode_one(boost::json::value& v) const {
+  Result<T> decode_one(boost::json::value& v) {
     if constexpr (std::is_same_v<T, ChannelArg>) {
       return channel(v);
     } else if constexpr (std::is_same_v<T, boost::json::value>) {
@@ -234,6 +235,11 @@ template <class C, class R, class... A>
 struct BodyTraits<R (C::*)(const Call&, A...)> : BodyTraits<R (C::*)(const Call&, A...) const> {};
 
 template <class Tuple>
+struct has_raw_body;
+template <class... A>
+struct has_raw_body<std::tuple<A...>> : std::bool_constant<(std::is_same_v<A, RawBody> || ...)> {};
+
+template <class Tuple>
 struct ArgSlots;
 template <class... A>
 struct ArgSlots<std::tuple<A...>> {
@@ -242,13 +248,13 @@ struct ArgSlots<std::tuple<A...>> {
 
 // Reads the arguments in key order; the first failing one decides the error.
 template <class Args, std::size_t N, std::size_t... I>
-bool read_args(const ArgReader& reader, const std::array<std::string_view, N>& keys, typename ArgSlots<Args>::type& out,
+bool read_args(ArgReader& reader, const std::array<std::string_view, N>& keys, typename ArgSlots<Args>::type& out,
                std::string& error, std::string_view command, std::index_sequence<I...>) {
   bool ok = true;
   auto one = [&](auto index) {
     constexpr std::size_t i = decltype(index)::value;
     if (!ok) return;
-    auto r = reader.get<std::tuple_element_t<i, Args>>(keys[i]);
+    auto r = reader.template get<std::tuple_element_t<i, Args>>(keys[i]);
     if (!r) {
       ok = false;
       error = invalid_args(keys[i], command, r.error());
@@ -271,12 +277,13 @@ template <class F, std::size_t N>
 CommandSpec make_command(std::string name, std::array<std::string_view, N> keys, F body, RunOn where) {
   using Args = typename BodyTraits<F>::Args;
   static_assert(std::tuple_size_v<Args> == N, "a command declares exactly one key for each argument of its body");
+  static_assert(!has_raw_body<Args>::value || N == 1, "a raw body is a command's only argument (it is the whole payload)");
   std::vector<ArgSpec> described = arg_specs<Args, N>(keys, std::make_index_sequence<N>{});
   return CommandSpec{std::move(name), [keys, body = std::move(body), where](Call& call) {
                        typename ArgSlots<Args>::type args;
                        std::string error;
-                       if (!read_args<Args>(ArgReader(call), keys, args, error, call.command,
-                                            std::make_index_sequence<N>{})) {
+                       ArgReader reader(call);
+                       if (!read_args<Args>(reader, keys, args, error, call.command, std::make_index_sequence<N>{})) {
                          call.reply->resolve(bridge::Reply::err_text(error));
                          return;
                        }

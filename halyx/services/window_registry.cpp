@@ -94,7 +94,7 @@ std::optional<WebviewInfo> WindowRegistry::webview(const std::string& label) con
 }
 
 std::optional<bridge::WebviewPlace> WindowRegistry::find_webview(const std::string& label) const {
-  // Every call asks: only what routing reads is copied.
+  // Every call asks: only the place is copied (not the web view's resource table).
   std::lock_guard lock(mu_);
   auto it = webviews_.find(label);
   if (it == webviews_.end()) return std::nullopt;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "halyx/config/access_table.hpp"
 #include "halyx/plugins/builtin.hpp"
+#include "halyx/plugins/command.hpp"
 
 namespace {
 
@@ -122,4 +124,29 @@ TEST(CommandCatalogue, ResultsAndErrorTextsAreDeclared) {
     ASSERT_TRUE(specs.count(key)) << key;
     EXPECT_EQ(specs[key]->result, type) << key;
   }
+}
+
+// A raw value is taken out of the payload when its key is read: a table that would read a key twice
+// (the second read would see nothing) or declare a command twice is refused when it is made.
+TEST(CommandCatalogue, ATableThatNamesACommandOrReadsAKeyTwiceIsRefused) {
+  using halyx::Call;
+  using halyx::CommandTable;
+  using halyx::Outcome;
+  const auto body = [](const Call&, boost::json::value v, boost::json::value) -> Outcome { return v; };
+  const auto one = [](const Call&, boost::json::value v) -> Outcome { return v; };
+  const std::pair<std::function<CommandTable()>, std::string> cases[] = {
+      {[&] { return CommandTable({halyx::command("twice", {"value", "value"}, body)}); },
+       "command `twice` reads key `value` twice"},
+      {[&] { return CommandTable({halyx::command("echo", {"value"}, one), halyx::command("echo", {"other"}, one)}); },
+       "command `echo` is declared twice"},
+  };
+  for (const auto& [make, text] : cases) {
+    try {
+      make();
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), text);
+    }
+  }
+  EXPECT_NO_THROW(CommandTable({halyx::command("pair", {"value", "other"}, body)}));
 }

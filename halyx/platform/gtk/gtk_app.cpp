@@ -108,8 +108,9 @@ void GtkRuntime::watch_appearance() {
 
 namespace {
 // The session bus is found on a thread of GIO's: without one in the environment, finding it runs a
-// helper program, which GLib does on the asking thread even for its asynchronous calls (some 5 ms
-// each, here), while the first page is loading.
+// helper program, which GLib does on the asking thread even for its asynchronous calls (measured at
+// some 5 ms for the bus and 5 more for a proxy made by bus type, on the test machine), while the
+// first page is loading.
 struct SessionBus {
   GObjectPtr<GDBusConnection> bus;
 };
@@ -130,11 +131,12 @@ void GtkRuntime::connect_session() {
       },
       this);
   g_task_set_task_data(task, new SessionBus, [](gpointer data) { delete static_cast<SessionBus*>(data); });
-  g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) {
+  g_task_run_in_thread(task, [](GTask* self, gpointer, gpointer data, GCancellable*) {
     GError* raw = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
     GErrorPtr error(raw);
     if (bus) static_cast<SessionBus*>(data)->bus = GObjectPtr<GDBusConnection>::adopt(bus);
+    g_task_return_boolean(self, bus != nullptr);  // the answer is the task's data, read on the main thread
   });
   g_object_unref(task);
 }
