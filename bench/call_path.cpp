@@ -1,8 +1,10 @@
 // The app's own share of a call, without the engine: from the backend handing a request (or a script
 // message) to the bridge until the reply is in the form the backend hands the engine, through the real
 // transports, routing, the access check and an `echo` command answered where it is read. Each case
-// runs beside its baseline, the least a call of that kind needs: the payload's JSON read once and
-// the reply's written once (and, over messages, the reply's script made once). Run by
+// runs beside its baseline, the least a call of that kind needs: the payload's JSON read once, the
+// reply's value written once, and over messages that text put into its callback script (through
+// JSON.parse for objects over 10 KiB, as the app does). Both copy the request as the backend makes
+// one from the engine's, which at 1 MiB is a good part of the baseline. Run by
 // bench/run_call_path.py, which reports each case's time as a ratio of its baseline's.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +16,6 @@
 #include "halyx/bridge/ipc_message.hpp"
 #include "halyx/bridge/routing.hpp"
 #include "halyx/bridge/transports.hpp"
-#include "halyx/core/js.hpp"
 #include "halyx/core/json_parse.hpp"
 #include "halyx/plugins/builtin.hpp"
 #include "halyx/plugins/command.hpp"
@@ -89,9 +90,9 @@ App& app() {
   return a;
 }
 
-// The payload of each case: {"value": <a text of about `size` bytes>}.
+// The payload of each case: {"value": {"a": <a text>}}, about `size` bytes; the reply is the object.
 std::string payload_json(std::size_t size) {
-  return "{\"value\":\"" + std::string(size > 12 ? size - 12 : 0, 'x') + "\"}";
+  return "{\"value\":{\"a\":\"" + std::string(size > 18 ? size - 18 : 0, 'x') + "\"}}";
 }
 
 // A request as the engine hands it: the bridge's four headers, the engine's own.
@@ -140,6 +141,34 @@ void SchemeBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The callback script with the reply's text written into it once: through JSON.parse('…') for an
+// object over 10 KiB (quotes, backslashes and line breaks escaped), as it is.
+std::string least_script(std::uint32_t id, const std::string& reply) {
+  const bool parse = reply.size() > bridge::kCallbackParseThreshold;
+  std::string out;
+  out.reserve(reply.size() + reply.size() / 8 + 80);
+  out += "window.__HALYX_INTERNALS__.runCallback(";
+  out += std::to_string(id);
+  out += ", ";
+  if (!parse) {
+    out += reply;
+  } else {
+    out += "JSON.parse('";
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+      const char c = reply[i];
+      if (c != '\n' && c != '\r' && c != '\\' && c != '\'') continue;
+      out.append(reply, run, i - run);
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\\' ? "\\\\" : "\\'";
+      run = i + 1;
+    }
+    out.append(reply, run, std::string::npos);
+    out += "')";
+  }
+  out += ')';
+  return out;
+}
+
 void MessageCall(benchmark::State& state) {
   App& a = app();
   const std::string text = message_text(payload_json(static_cast<std::size_t>(state.range(0))));
@@ -159,7 +188,7 @@ void MessageBaseline(benchmark::State& state) {
   for (auto _ : state) {
     std::string t = text;
     auto v = json::parse(t);
-    std::string script = js::callback(3141592653u, bj::serialize(v->as_object().at("payload").as_object().at("value")));
+    std::string script = least_script(3141592653u, bj::serialize(v->as_object().at("payload").as_object().at("value")));
     benchmark::DoNotOptimize(script.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));

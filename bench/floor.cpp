@@ -131,14 +131,16 @@ int main(int argc, char** argv) {
   // A script world of the floor's own, in the shape of the bridge's, for the calls that cross to it.
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, "ipc", kWorld);
   gchar* world_script = nullptr;
-  if (g_file_get_contents(HALYX_BENCH_WORLD_SCRIPT, &world_script, nullptr, nullptr)) {
-    WebKitUserScript* script = webkit_user_script_new_for_world(world_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-                                                                nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm, script);
-    webkit_user_script_unref(script);
-    g_free(world_script);
+  if (!g_file_get_contents(HALYX_BENCH_WORLD_SCRIPT, &world_script, nullptr, nullptr)) {
+    g_printerr("halyx_bench_floor: cannot read %s\n", HALYX_BENCH_WORLD_SCRIPT);  // its calls would never answer
+    return 2;
   }
+  WebKitUserScript* script = webkit_user_script_new_for_world(world_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+                                                              nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, script);
+  webkit_user_script_unref(script);
+  g_free(world_script);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* webview = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, "user-content-manager", ucm, nullptr));
   g_signal_connect(ucm, "script-message-received::ipc", G_CALLBACK(on_message), webview);

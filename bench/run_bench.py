@@ -152,21 +152,21 @@ def main():
     # the median of the rounds' ratios. Each entry names the page's transport and the prefixes of the
     # shaped and the bare figures ("<prefix>sequential_ms", "<prefix>inflight_per_s").
     protocol = [
-        ("scheme: the bridge's request headers and key only", "protocol", "scheme_request_", "scheme_bare_"),
-        ("scheme: the bridge's whole page side", "protocol", "scheme_bridge_", "scheme_bare_"),
-        ("messages: the bridge's whole page side", "protocol", "messages_bridge_", "messages_bare_"),
-        ("scheme: a 1 MiB JSON reply read as the bridge reads it", "protocol", "big_bridge_", "big_bare_"),
+        ("scheme: the bridge's request headers and key only (shaped / bare)", "protocol", "scheme_request_", "scheme_bare_"),
+        ("scheme: the bridge's whole page side (shaped / bare)", "protocol", "scheme_bridge_", "scheme_bare_"),
+        ("messages: the bridge's whole page side (shaped / bare)", "protocol", "messages_bridge_", "messages_bare_"),
+        ("scheme: a 1 MiB JSON reply read as the bridge reads it (shaped / bare)", "protocol", "big_bridge_", "big_bare_"),
         # The hop to a script world of the floor's own, as the bridge's calls make it, against the same
         # calls made from the page's world: what the engine charges for the bridge's own world.
         ("scheme: the hop between worlds (world / page's world)", "protocol", "scheme_world_", "scheme_bridge_"),
         ("messages: the hop between worlds (world / page's world)", "protocol", "messages_world_", "messages_bridge_"),
         ("scheme: a 1 MiB JSON reply, the hop between worlds (world / page's world)", "protocol", "big_world_", "big_bridge_"),
         # The same in the call pages' floor runs (blocks of 100 calls and 256 at once, alternating).
-        ("scheme: the bridge's whole page side, in the call page's floor run", "scheme", "shaped_", ""),
-        ("messages: the bridge's whole page side, in the call page's floor run", "messages", "shaped_", ""),
+        ("scheme: the bridge's whole page side, in the call page's floor run (shaped / bare)", "scheme", "shaped_", ""),
+        ("messages: the bridge's whole page side, in the call page's floor run (shaped / bare)", "messages", "shaped_", ""),
     ]
     if any((transport, shaped + "sequential_ms", "floor") in samples for _, transport, shaped, _ in protocol):
-        print("\n| in the floor program | sequential: shaped / bare | rounds | 256 in flight: shaped / bare | rounds |")
+        print("\n| in the floor program (the row says which two kinds of call) | sequential: ratio | rounds | 256 in flight: ratio | rounds |")
         print("|---|---|---|---|---|")
         for label, transport, shaped, bare in protocol:
             cells = []

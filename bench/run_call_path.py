@@ -22,10 +22,15 @@ def one_run():
                           "--benchmark_report_aggregates_only=true"], check=True, capture_output=True, text=True).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred"):
+            raise SystemExit(f"{b.get('run_name', b.get('name'))}: {b.get('error_message')}")
         if b.get("aggregate_name") == "median":
-            if b.get("error_occurred"):
-                raise SystemExit(f"{b['run_name']}: {b.get('error_message')}")
             times[b["run_name"]] = b["real_time"]  # nanoseconds
+    for app, base, _ in CASES:
+        for size in SIZES:
+            for name in (f"{app}/{size}", f"{base}/{size}"):
+                if name not in times:
+                    raise SystemExit(f"{name}: no median reported (a case that failed reports none)")
     return times
 
 
