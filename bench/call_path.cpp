@@ -142,7 +142,8 @@ void SchemeBaseline(benchmark::State& state) {
 }
 
 // The callback script with the reply's text written into it once: through JSON.parse('…') for an
-// object over 10 KiB (quotes, backslashes and line breaks escaped), as it is.
+// object over 10 KiB (quotes, backslashes and line breaks escaped), as it is. Written here rather
+// than taken from the app's emitter, so that one baseline serves every build it is measured against.
 std::string least_script(std::uint32_t id, const std::string& reply) {
   const bool parse = reply.size() > bridge::kCallbackParseThreshold;
   std::string out;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
+#include "halyx/bridge/ipc_message.hpp"
 #include "halyx/core/js.hpp"
 #include "halyx/core/json_parse.hpp"
 #include "halyx/services/event_bus.hpp"
@@ -110,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!target) target = halyx::EventTarget::any();
   }
 
-  std::vector<std::string> scripts = {halyx::js::callback(id, halyx::js::json_expression(payload))};
+  // A reply as the message transport writes it (through JSON.parse for long objects and arrays and
+  // for a "__proto__" key).
+  std::vector<std::string> scripts = {halyx::bridge::callback_script(id, payload)};
   if (target) {
     scripts.push_back(halyx::deliveries_script({halyx::event_delivery(name, payload, {1, 4294967295u})}));
     scripts.push_back(halyx::registration_script(name, *target, id, id ^ 0x5a5a5a5au));

@@ -14,13 +14,9 @@ namespace {
 constexpr std::string_view kParseOpen = "JSON.parse('";
 constexpr std::string_view kParseClose = "')";
 constexpr std::string_view kCallbackHead = "window.__HALYX_INTERNALS__.runCallback(";
-}  // namespace
 
-std::size_t json_parse_literal_size(std::string_view json) {
-  std::size_t size = json.size();
-  for (char c : json) size += (c == '\n' || c == '\r' || c == '\\' || c == '\'');
-  return size;
-}
+// What a single-quoted literal cannot hold as it is: its quote, a backslash, a line break.
+bool needs_escape(char c) { return c == '\n' || c == '\r' || c == '\\' || c == '\''; }
 
 void append_json_parse(std::string& out, std::string_view json) {
   out += kParseOpen;
@@ -28,7 +24,7 @@ void append_json_parse(std::string& out, std::string_view json) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < json.size(); ++i) {
     const char c = json[i];
-    if (c != '\n' && c != '\r' && c != '\\' && c != '\'') continue;
+    if (!needs_escape(c)) continue;
     out.append(json.data() + run, i - run);
     out += c == '\n' ? std::string_view("\\n") : c == '\r' ? std::string_view("\\r") : c == '\\' ? std::string_view("\\\\") : std::string_view("\\'");
     run = i + 1;
@@ -37,11 +33,26 @@ void append_json_parse(std::string& out, std::string_view json) {
   out += kParseClose;
 }
 
-namespace {
 // Room for the literal without a pass over the text to count its escapes (a reply may be large):
 // most JSON has few quotes, backslashes and line breaks.
 std::size_t literal_room(std::string_view json) { return json.size() + json.size() / 8 + kParseOpen.size() + kParseClose.size(); }
+
+// "window.__HALYX_INTERNALS__.runCallback(<id>, " with room for `room` more bytes and the close.
+std::string callback_head(std::uint32_t id, std::size_t room) {
+  std::string out;
+  out.reserve(kCallbackHead.size() + 16 + room);
+  out += kCallbackHead;
+  out += std::to_string(id);
+  out += ", ";
+  return out;
+}
 }  // namespace
+
+std::size_t json_parse_literal_size(std::string_view json) {
+  std::size_t size = json.size();
+  for (char c : json) size += needs_escape(c);
+  return size;
+}
 
 std::string json_parse(std::string_view json) {
   std::string out;
@@ -51,10 +62,6 @@ std::string json_parse(std::string_view json) {
 }
 
 bool literal_differs_from_json(std::string_view json) { return json.find("\"__proto__\"") != std::string_view::npos; }
-
-std::string json_expression(std::string_view json) {
-  return literal_differs_from_json(json) ? json_parse(json) : std::string(json);
-}
 
 std::string value(const boost::json::value& v) { return json_parse(boost::json::serialize(v)); }
 
@@ -103,35 +110,23 @@ std::vector<std::string> batch(std::vector<std::string> scripts, std::size_t lim
 }
 
 std::string callback(std::uint32_t id, std::string_view expression) {
-  std::string out;
-  out.reserve(kCallbackHead.size() + 16 + expression.size());
-  out += kCallbackHead;
-  out += std::to_string(id);
-  out += ", ";
+  std::string out = callback_head(id, expression.size());
   out += expression;
   out += ')';
   return out;
 }
 
 std::string callback(std::uint32_t id, std::span<const std::string_view> expression_parts) {
-  std::size_t size = kCallbackHead.size() + 16;
+  std::size_t size = 0;
   for (std::string_view part : expression_parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  out += kCallbackHead;
-  out += std::to_string(id);
-  out += ", ";
+  std::string out = callback_head(id, size);
   for (std::string_view part : expression_parts) out += part;
   out += ')';
   return out;
 }
 
 std::string callback_json_parse(std::uint32_t id, std::string_view json) {
-  std::string out;
-  out.reserve(kCallbackHead.size() + 16 + literal_room(json));
-  out += kCallbackHead;
-  out += std::to_string(id);
-  out += ", ";
+  std::string out = callback_head(id, literal_room(json));
   append_json_parse(out, json);
   out += ')';
   return out;

@@ -20,13 +20,10 @@ std::string string_literal(std::string_view text);
 std::string json_parse(std::string_view json);
 // How long json_parse's literal is between its quotes (the text with its escapes).
 std::size_t json_parse_literal_size(std::string_view json);
-// Appends json_parse(json) to `out`, without a string of its own.
-void append_json_parse(std::string& out, std::string_view json);
 
-// JSON text as an expression of the same value: the text itself, except where an object literal
-// reads differently from JSON. A "__proto__" key in a literal sets the object's prototype instead of
-// making a property (the page would get another value), so such a text goes through JSON.parse.
-std::string json_expression(std::string_view json);
+// Whether JSON text, written into a script as it is, would read as another value: a "__proto__" key
+// in an object literal sets the object's prototype instead of making a property, so such a text goes
+// through JSON.parse.
 bool literal_differs_from_json(std::string_view json);
 
 // The value as a JSON.parse expression (how configuration values are placed into page scripts).
